@@ -1,8 +1,9 @@
 // The search for the next plausible block header of a dynamic .MYD file (see BlockResync.h).
 //
-// Taking data bytes for a header would make the scan jump to a wrong place, so a position is taken
-// only when its header and the header right after its block both look like ones MyISAM writes;
-// a record found there that still cannot be unpacked makes the scan search again from after it.
+// Taking data bytes for a header would make the scan jump to a wrong place (and past intact
+// records, since the scan trusts the blocks that follow), so a position is taken only when its
+// header and the headers of the few blocks after it all look like ones MyISAM writes; a record
+// found there that still cannot be unpacked makes the scan search again from after it.
 #include "myisam/BlockResync.h"
 
 namespace wexholt {
@@ -42,12 +43,29 @@ bool PlausibleBlockAt(TableReader& reader, uint64_t position, uint64_t fileLengt
   return true;
 }
 
+bool BlockShapeAt(TableReader& reader, uint64_t position, uint64_t& blockEnd) {
+  BlockInfo info;
+  reader.ReadBlockHeader(position, info);
+  blockEnd = info.dataPosition + info.blockLength;
+  return info.header[0] <= 13 && blockEnd >= position + kMinDynamicBlockLength && blockEnd % kDynamicBlockAlign == 0;
+}
+
+bool BlockRunAt(TableReader& reader, uint64_t position, uint64_t fileLength) {
+  uint64_t at = 0;
+  if (!PlausibleBlockAt(reader, position, fileLength, at)) return false;
+  int following = 0;
+  while (following < kFollowingBlocks && at < fileLength && BlockShapeAt(reader, at, at)) ++following;
+  return following == kFollowingBlocks || at >= fileLength;
+}
+
 uint64_t FindNextBlockHeader(TableReader& reader, uint64_t from, uint64_t fileLength) {
   uint64_t position = from + (kDynamicBlockAlign - from % kDynamicBlockAlign) % kDynamicBlockAlign;
   for (; position < fileLength && position >= from; position += kDynamicBlockAlign) {
-    uint64_t end = 0, followingEnd = 0;
-    if (!PlausibleBlockAt(reader, position, fileLength, end)) continue;
-    if (end == fileLength || PlausibleBlockAt(reader, end, fileLength, followingEnd)) return position;
+    // Only a record start or free space: a continuation block would be stepped over unread, and a
+    // garbled length in one would carry the scan past intact records.
+    const uint8_t type = reader.MyisamDataBytes(position, 1).u8(0);
+    if (type >= 7 && type <= 12) continue;
+    if (BlockRunAt(reader, position, fileLength)) return position;
   }
   return fileLength;
 }
