@@ -187,7 +187,10 @@ void TableReader::ReadTableDefinition(const std::string& path) {
   // Key section.
   const size_t keyOffset = file.le16(6);
   const size_t keyLength = file.le16(28);
+  // The section is read only as far as the file holds it: a length running past the end would
+  // otherwise make thousands of empty keys out of the zeros beyond it.
   const ByteView keys = file.Sub(keyOffset, keyLength);
+  const size_t keyBytes = keys.size();
   size_t keyCount = 0;
   size_t cursor = 6;
   if (keys.u8(0) & 0x80) {
@@ -196,7 +199,7 @@ void TableReader::ReadTableDefinition(const std::string& path) {
     keyCount = keys.u8(0);
   }
   std::vector<KeyRead> keyReads;
-  while (keyReads.size() < keyCount && cursor < keyLength) {
+  while (keyReads.size() < keyCount && cursor < keyBytes) {
     KeyRead key;
     size_t partCount = 0;
     if (wideRecords) {
@@ -208,7 +211,7 @@ void TableReader::ReadTableDefinition(const std::string& path) {
       partCount = keys.u8(cursor + 3);
     }
     cursor += keyHeaderSize;
-    while (key.parts.size() < partCount && cursor < keyLength) {
+    while (key.parts.size() < partCount && cursor < keyBytes) {
       IndexPart part;
       part.columnNumber = keys.le16(cursor) & 0x3FFF;
       part.recordOffset = keys.le16(cursor + 2);
@@ -227,7 +230,7 @@ void TableReader::ReadTableDefinition(const std::string& path) {
   }
   std::vector<std::string> keyNames;
   std::vector<std::string> keyComments(keyReads.size());
-  if (cursor < keyLength) {
+  if (cursor < keyBytes) {
     // The name list runs to its terminating zero byte, at most to the end of the section.
     const std::string_view listBytes = keys.CString(cursor);
     const ByteView list(listBytes.data(), listBytes.size());
