@@ -9,6 +9,7 @@
 #include "cli/CliSession.h"
 #include "cli/Commands.h"
 #include "decoding/Text.h"
+#include "decoding/TsvText.h"
 #include "workflow/CsvExport.h"
 #include "workflow/ParallelRows.h"
 #include "workflow/TablePages.h"
@@ -45,21 +46,6 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     }
   }
   out.push_back('"');
-}
-
-// Column types whose text is only digits, signs, points, colons, dashes and spaces (numbers,
-// DECIMAL, the temporal types, YEAR): a TSV cell of theirs never needs an escape.
-bool IsPlainTextType(int typeCode) {
-  switch (typeCode) {
-    case TypeCode::kTiny: case TypeCode::kShort: case TypeCode::kLong: case TypeCode::kFloat:
-    case TypeCode::kDouble: case TypeCode::kTimestamp: case TypeCode::kLongLong: case TypeCode::kInt24:
-    case TypeCode::kDate: case TypeCode::kTime: case TypeCode::kDateTime: case TypeCode::kYear:
-    case TypeCode::kNewDate: case TypeCode::kTimestamp2: case TypeCode::kDateTime2: case TypeCode::kTime2:
-    case TypeCode::kNewDecimal:
-      return true;
-    default:
-      return false;
-  }
 }
 
 class RowFormatter {
@@ -271,6 +257,7 @@ int RunRowsCommand(const std::vector<std::string>& args) {
       // same as from one reader.
       ParallelRowOptions options;
       options.readers = DefaultReaderCount();
+      options.tsvLines = format == Format::kTsv && !utf16;
       auto makeFormatter = [format, utf16, &columns]() -> RowTextFormatter {
         auto own = std::make_shared<RowFormatter>(format, utf16, columns);
         return [own](const Cell* const* cells, size_t count, std::string& rowText) {

@@ -37,6 +37,7 @@
 #include <ctime>
 
 #include "decoding/ByteView.h"
+#include "decoding/TextBuffer.h"
 #include "decoding/Text.h"
 
 namespace wexholt {
@@ -75,11 +76,6 @@ char* PutTwo(char* p, unsigned v) {
   return p;
 }
 
-void AppendPadded(std::string& out, uint64_t value, int width) {
-  char buf[48];
-  out.append(buf, PutPadded(buf, value, width));
-}
-
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
   size_t at = out.size();
   out.resize(at + 2 * count);
@@ -90,12 +86,17 @@ void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
   }
 }
 
-// ".ffffff" cut to digits places; usec is microseconds (0..999999).
-void AppendFraction(std::string& out, uint32_t usec, int digits) {
-  if (digits <= 0) return;
+// ".ffffff" cut to digits places, written at p; usec is microseconds (0..999999).
+char* PutFraction(char* p, uint32_t usec, int digits) {
+  if (digits <= 0) return p;
   if (digits > 6) digits = 6;
-  out.push_back('.');
-  AppendPadded(out, usec / kPowers10[6 - digits], digits);
+  *p++ = '.';
+  return PutPadded(p, usec / kPowers10[6 - digits], digits);
+}
+
+void AppendFraction(std::string& out, uint32_t usec, int digits) {
+  char buf[48];
+  out.append(buf, PutFraction(buf, usec, digits));
 }
 
 // The parts are written into a buffer first, then appended at once.
@@ -125,18 +126,28 @@ void AppendClock(std::string& out, uint64_t hour, unsigned minute, unsigned seco
   out.append(buf, PutClock(buf, hour, minute, second));
 }
 
+char* PutDateTime(char* p, unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                  unsigned second) {
+  p = PutDate(p, year, month, day);
+  *p++ = ' ';
+  return PutClock(p, hour, minute, second);
+}
+
 void AppendDateTime(std::string& out, unsigned year, unsigned month, unsigned day, unsigned hour,
                     unsigned minute, unsigned second) {
   char buf[96];
-  char* p = PutDate(buf, year, month, day);
-  *p++ = ' ';
-  out.append(buf, PutClock(p, hour, minute, second));
+  out.append(buf, PutDateTime(buf, year, month, day, hour, minute, second));
+}
+
+char* PutPackedDateTime(char* p, uint64_t value) {
+  const uint64_t d = value / 1000000, t = value % 1000000;
+  return PutDateTime(p, static_cast<unsigned>(d / 10000 % 10000), d / 100 % 100, d % 100,
+                     static_cast<unsigned>(t / 10000 % 100), t / 100 % 100, t % 100);
 }
 
 void AppendPackedDateTime(std::string& out, uint64_t value) {
-  const uint64_t d = value / 1000000, t = value % 1000000;
-  AppendDateTime(out, static_cast<unsigned>(d / 10000 % 10000), d / 100 % 100, d % 100,
-                 static_cast<unsigned>(t / 10000 % 100), t / 100 % 100, t % 100);
+  char buf[96];
+  out.append(buf, PutPackedDateTime(buf, value));
 }
 
 // Seconds since 1970 UTC in the machine's local time; 0 is the zero value.
@@ -184,7 +195,7 @@ int32_t FractionMicros(const ByteView& v, size_t at, int digits, bool isSigned) 
   }
 }
 
-void AppendTime2(std::string& out, const ByteView& v, int digits) {
+char* PutTime2(char* p, const ByteView& v, int digits) {
   // The value is a signed 48-bit number hms << 24 | microseconds, offset by 2^47; the first three
   // bytes hold hms offset by 2^23 and the fraction bytes follow.
   int64_t packed;
@@ -206,29 +217,42 @@ void AppendTime2(std::string& out, const ByteView& v, int digits) {
     packed = intPart * (int64_t{1} << 24) + frac;
   }
   if (packed < 0) {
-    out.push_back('-');
+    *p++ = '-';
     packed = -packed;
   }
   const uint64_t hms = static_cast<uint64_t>(packed) >> 24;
   const uint32_t usec = static_cast<uint32_t>(packed & 0xFFFFFF);
-  AppendClock(out, (hms >> 12) & 0x3FF, (hms >> 6) & 63, hms & 63);
-  AppendFraction(out, usec, digits);
+  p = PutClock(p, (hms >> 12) & 0x3FF, (hms >> 6) & 63, hms & 63);
+  return PutFraction(p, usec, digits);
 }
 
-void AppendDateTime2(std::string& out, const ByteView& v, int digits) {
+char* PutDateTime2(char* p, const ByteView& v, int digits) {
   // 40 bits offset by 2^39: year * 13 + month (17 bits), day (5), hour (5), minute (6), second (6).
   int64_t intPart = static_cast<int64_t>(v.be(0, 5)) - 0x8000000000LL;
   int32_t frac = FractionMicros(v, 5, digits, true);
   if (intPart < 0) {  // not a value the server writes; shown by magnitude
-    out.push_back('-');
+    *p++ = '-';
     intPart = -intPart;
   }
   if (frac < 0) frac = -frac;
   const uint64_t ymdhms = static_cast<uint64_t>(intPart);
   const uint64_t ymd = ymdhms >> 17, ym = ymd >> 5, hms = ymdhms & 0x1FFFF;
-  AppendDateTime(out, static_cast<unsigned>(ym / 13), ym % 13, ymd & 31, hms >> 12, (hms >> 6) & 63,
-                 hms & 63);
-  AppendFraction(out, static_cast<uint32_t>(frac), digits);
+  p = PutDateTime(p, static_cast<unsigned>(ym / 13), ym % 13, ymd & 31, hms >> 12, (hms >> 6) & 63, hms & 63);
+  return PutFraction(p, static_cast<uint32_t>(frac), digits);
+}
+
+// The longest text of a TIME2 or DATETIME2 value: a sign, "yyyy-mm-dd hh:mm:ss" with a 10-digit
+// hour at worst, ".ffffff".
+constexpr size_t kTemporalTextRoom = 48;
+
+void AppendTime2(std::string& out, const ByteView& v, int digits) {
+  char buf[kTemporalTextRoom];
+  out.append(buf, PutTime2(buf, v, digits));
+}
+
+void AppendDateTime2(std::string& out, const ByteView& v, int digits) {
+  char buf[kTemporalTextRoom];
+  out.append(buf, PutDateTime2(buf, v, digits));
 }
 
 // Bytes of the TIME and DATETIME layouts with fractional seconds (type codes 11 and 12), by fsp.
@@ -288,12 +312,7 @@ void AppendBits(std::string& out, const uint8_t* bytes, size_t count, int bits) 
 // Character sets the decoder reads natively.
 enum class TextCoding { kUtf8, kCp1252, kUtf16Be, kUtf16Le, kUtf32Be, kBinary, kOther };
 
-TextCoding CodingOf(const ColumnDef& column, const DecoderSettings& settings) {
-  if (column.charsetId == kBinaryCollation) return TextCoding::kBinary;
-  if (!settings.collations) return TextCoding::kOther;
-  auto it = settings.collations->find(column.charsetId);
-  if (it == settings.collations->end()) return TextCoding::kOther;
-  const std::string& name = it->second.charsetName;
+TextCoding CodingByName(const std::string& name) {
   if (name == "utf8mb4" || name == "utf8" || name == "utf8mb3") return TextCoding::kUtf8;
   if (name == "latin1" || name == "ascii") return TextCoding::kCp1252;
   if (name == "ucs2" || name == "utf16") return TextCoding::kUtf16Be;
@@ -301,6 +320,13 @@ TextCoding CodingOf(const ColumnDef& column, const DecoderSettings& settings) {
   if (name == "utf32") return TextCoding::kUtf32Be;
   if (name == "binary") return TextCoding::kBinary;
   return TextCoding::kOther;
+}
+
+TextCoding CodingOf(const ColumnDef& column, const DecoderSettings& settings) {
+  if (column.charsetId == kBinaryCollation) return TextCoding::kBinary;
+  if (!settings.collations) return TextCoding::kOther;
+  auto it = settings.collations->find(column.charsetId);
+  return it == settings.collations->end() ? TextCoding::kOther : CodingByName(it->second.charsetName);
 }
 
 void AppendUtf8Checked(std::string& out, std::string_view s) {
@@ -415,11 +441,26 @@ void SetMarker(Cell& out, const char* marker) {
 }
 
 void AppendDecimal(std::string& out, const uint8_t* bytes, size_t count, int precision, int decimals);
+char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int decimals);
 
 void ApplyZeroFill(const ColumnDef& column, Cell& out) {
   if (!column.zeroFill || column.length <= 0) return;
   const size_t width = static_cast<size_t>(column.length);
   if (out.text.size() < width && width <= 255) out.text.insert(0, width - out.text.size(), '0');
+}
+
+// The value bytes of a CHAR, VARCHAR or BINARY field: a fixed row holds the VARCHAR as its length
+// (1 byte up to 255 bytes, else 2) and then the column's full width, of which only the first length
+// bytes belong to the value.
+void CharacterBytes(const ColumnDef& column, FieldSource source, const uint8_t*& p, size_t& n) {
+  if (source != FieldSource::kFixedRow || column.typeCode != TypeCode::kVarchar) return;
+  const ByteView v(p, n);
+  const size_t prefix = column.length > 255 ? 2 : 1;
+  const size_t len = prefix == 2 ? v.le16(0) : v.u8(0);
+  const size_t count = n;
+  n = count > prefix ? count - prefix : 0;
+  if (len < n) n = len;
+  p += count > prefix ? prefix : count;
 }
 
 int SetByteCount(size_t members) {
@@ -449,8 +490,12 @@ int DecimalStoredSize(int precision, int decimals) {
 
 namespace {
 
-void AppendDecimal(std::string& out, const uint8_t* bytes, size_t count, int precision, int decimals) {
-  if (precision < 1 || precision > 81) { out.push_back('0'); return; }
+// The longest DECIMAL text: a sign, 81 digits, a point.
+constexpr size_t kDecimalTextRoom = 96;
+
+// The text of a binary DECIMAL written at p (at most kDecimalTextRoom bytes); returns the end.
+char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int decimals) {
+  if (precision < 1 || precision > 81) { *p++ = '0'; return p; }
   if (decimals < 0) decimals = 0;
   if (decimals > precision) decimals = precision;
   const int intg = precision - decimals;
@@ -516,18 +561,27 @@ void AppendDecimal(std::string& out, const uint8_t* bytes, size_t count, int pre
     }
   }
   if (!valid) {
-    out.push_back('0');
-    return;
+    *p++ = '0';
+    return p;
   }
-  if (negative) out.push_back('-');
-  if (nd == 0)
-    out.push_back('0');
-  else
-    out.append(digits, static_cast<size_t>(nd));
+  if (negative) *p++ = '-';
+  if (nd == 0) {
+    *p++ = '0';
+  } else {
+    std::memcpy(p, digits, static_cast<size_t>(nd));
+    p += nd;
+  }
   if (nf > 0) {
-    out.push_back('.');
-    out.append(frac, static_cast<size_t>(nf));
+    *p++ = '.';
+    std::memcpy(p, frac, static_cast<size_t>(nf));
+    p += nf;
   }
+  return p;
+}
+
+void AppendDecimal(std::string& out, const uint8_t* bytes, size_t count, int precision, int decimals) {
+  char buf[kDecimalTextRoom];
+  out.append(buf, PutDecimal(buf, bytes, count, precision, decimals));
 }
 
 }  // namespace
@@ -730,15 +784,7 @@ void DecodeFieldText(const ColumnDef& column, const uint8_t* bytes, size_t count
     case TypeCode::kString: {
       const uint8_t* p = bytes;
       size_t n = count;
-      if (source == FieldSource::kFixedRow && column.typeCode == TypeCode::kVarchar) {
-        // A fixed row holds the VARCHAR as its length (1 byte up to 255 bytes, else 2) and then the
-        // column's full width; only the first length bytes belong to the value.
-        const size_t prefix = column.length > 255 ? 2 : 1;
-        size_t len = prefix == 2 ? v.le16(0) : v.u8(0);
-        n = count > prefix ? count - prefix : 0;
-        if (len < n) n = len;
-        p = bytes + (count > prefix ? prefix : count);
-      }
+      CharacterBytes(column, source, p, n);
       if (column.charsetId == kBinaryCollation)
         SetShortHex(p, n, settings, out);
       else
@@ -803,6 +849,148 @@ bool IsNullCandidate(const ColumnDef& column, const std::string& text) {
       break;
   }
   return s == "0";
+}
+
+DirectColumn PlanDirectColumn(const ColumnDef& column, const DecoderSettings& settings) {
+  DirectColumn plan;
+  plan.column = &column;
+  const bool zeroFill = column.zeroFill && column.length > 0;
+  switch (column.typeCode) {
+    case TypeCode::kTiny:
+    case TypeCode::kShort:
+    case TypeCode::kInt24:
+    case TypeCode::kLong:
+    case TypeCode::kLongLong:
+    case TypeCode::kNewDecimal:
+      plan.way = zeroFill ? DirectWay::kCell : DirectWay::kNumber;
+      break;
+    case TypeCode::kFloat:
+    case TypeCode::kDouble:
+      plan.way = settings.SaveMode() ? DirectWay::kCell : DirectWay::kNumber;
+      break;
+    case TypeCode::kYear:
+    case TypeCode::kNewDate:
+    case TypeCode::kDate:
+    case TypeCode::kTime2:
+    case TypeCode::kDateTime2:
+      plan.way = DirectWay::kTemporal;
+      break;
+    case TypeCode::kDateTime:
+      plan.way = ClampedFsp(column.fractionDigits) == 0 ? DirectWay::kTemporal : DirectWay::kCell;
+      break;
+    case TypeCode::kVarchar:
+    case TypeCode::kVarString:
+    case TypeCode::kString:
+      switch (CodingOf(column, settings)) {
+        case TextCoding::kUtf8: plan.way = DirectWay::kUtf8; break;
+        case TextCoding::kCp1252: plan.way = DirectWay::kAscii; break;
+        default: plan.way = DirectWay::kCell; break;
+      }
+      break;
+    default:
+      plan.way = DirectWay::kCell;
+      break;
+  }
+  return plan;
+}
+
+DirectResult AppendFieldTextDirect(const DirectColumn& plan, const uint8_t* bytes, size_t count, FieldSource source,
+                                   TextBuffer& out, std::string_view& stored) {
+  const ColumnDef& column = *plan.column;
+  if (!bytes) count = 0;
+  const ByteView v(bytes, count);
+  const bool isUnsigned = column.isUnsigned != 0;
+  switch (plan.way) {
+    case DirectWay::kNumber: {
+      if (column.typeCode == TypeCode::kNewDecimal) {
+        out.Commit(PutDecimal(out.Reserve(kDecimalTextRoom), bytes, count, column.precision, column.decimals));
+        return DirectResult::kWritten;
+      }
+      char* p = out.Reserve(400);
+      char* end = p + 400;
+      std::to_chars_result r{p, std::errc()};
+      switch (column.typeCode) {
+        case TypeCode::kTiny:
+          r = isUnsigned ? std::to_chars(p, end, v.u8(0)) : std::to_chars(p, end, static_cast<int8_t>(v.u8(0)));
+          break;
+        case TypeCode::kShort:
+          r = isUnsigned ? std::to_chars(p, end, v.le16(0)) : std::to_chars(p, end, static_cast<int16_t>(v.le16(0)));
+          break;
+        case TypeCode::kInt24: {
+          const uint32_t u = v.le24(0);
+          r = isUnsigned ? std::to_chars(p, end, u)
+                         : std::to_chars(p, end, static_cast<int32_t>(u & 0x800000 ? u | 0xFF000000u : u));
+          break;
+        }
+        case TypeCode::kLong:
+          r = isUnsigned ? std::to_chars(p, end, v.le32(0)) : std::to_chars(p, end, static_cast<int32_t>(v.le32(0)));
+          break;
+        case TypeCode::kLongLong:
+          r = isUnsigned ? std::to_chars(p, end, v.le64(0)) : std::to_chars(p, end, static_cast<int64_t>(v.le64(0)));
+          break;
+        case TypeCode::kFloat: {
+          const uint32_t u = v.le32(0);
+          float f;
+          std::memcpy(&f, &u, 4);
+          r = std::to_chars(p, end, static_cast<double>(f), std::chars_format::fixed, 6);
+          break;
+        }
+        default: {  // DOUBLE
+          const uint64_t u = v.le64(0);
+          double d;
+          std::memcpy(&d, &u, 8);
+          r = std::to_chars(p, end, d, std::chars_format::fixed, 6);
+          break;
+        }
+      }
+      out.Commit(r.ec == std::errc() ? r.ptr : p);
+      return DirectResult::kWritten;
+    }
+    case DirectWay::kTemporal: {
+      char* p = out.Reserve(kTemporalTextRoom);
+      switch (column.typeCode) {
+        case TypeCode::kYear: {
+          const uint8_t b = v.u8(0);
+          if (b == 0) {
+            std::memcpy(p, "0000", 4);
+            p += 4;
+          } else {
+            p = PutPadded(p, 1900u + b, 1);
+          }
+          break;
+        }
+        case TypeCode::kNewDate: {
+          const uint32_t d = v.le24(0);
+          p = PutDate(p, (d >> 9) & 0x7FFF, (d >> 5) & 15, d & 31);
+          break;
+        }
+        case TypeCode::kDate: {
+          const uint32_t d = v.le32(0);
+          p = PutDate(p, d / 10000 % 10000, d / 100 % 100, d % 100);
+          break;
+        }
+        case TypeCode::kTime2: p = PutTime2(p, v, column.fractionDigits); break;
+        case TypeCode::kDateTime2: p = PutDateTime2(p, v, column.fractionDigits); break;
+        default: p = PutPackedDateTime(p, v.le64(0)); break;  // DATETIME without fractional seconds
+      }
+      out.Commit(p);
+      return DirectResult::kWritten;
+    }
+    case DirectWay::kUtf8:
+    case DirectWay::kAscii: {
+      const uint8_t* p = bytes;
+      size_t n = count;
+      CharacterBytes(column, source, p, n);
+      const std::string_view text(reinterpret_cast<const char*>(p), n);
+      // Valid UTF-8 is its own text, as is ASCII in Windows-1252; anything else is converted.
+      if (plan.way == DirectWay::kUtf8 ? !IsValidUtf8(text) : AsciiLength(text) != n) return DirectResult::kNone;
+      stored = text;
+      return DirectResult::kStoredBytes;
+    }
+    case DirectWay::kCell:
+      break;
+  }
+  return DirectResult::kNone;
 }
 
 }  // namespace wexholt

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "definitions/DecoderSettings.h"
 #include "definitions/TableModel.h"
@@ -60,5 +61,27 @@ std::string AnsiText(const uint8_t* bytes, size_t count);
 // The bytes up to the first zero byte as UTF-8 when they hold at least one multi-byte sequence
 // that makes the text shorter than its bytes, else as Windows-1252.
 std::string Utf8OrAnsiText(const uint8_t* bytes, size_t count);
+
+// The text of a whole-table output written straight into a buffer, without a cell in between, for
+// the values whose text needs no conversion: integers and DECIMAL without ZEROFILL, FLOAT and DOUBLE
+// outside save mode, YEAR, DATE, DATETIME without fractional seconds, TIME2, DATETIME2, and CHAR,
+// VARCHAR and BINARY columns in UTF-8 (when their bytes are valid UTF-8) or in latin1 or ASCII
+// (when their bytes are ASCII). The text is the one DecodeFieldText gives.
+class TextBuffer;
+enum class DirectWay : uint8_t { kCell, kNumber, kTemporal, kUtf8, kAscii };
+struct DirectColumn {
+  const ColumnDef* column = nullptr;
+  DirectWay way = DirectWay::kCell;  // kCell: always decoded into a cell
+};
+// Works out how column is written (once per table: it looks up the character set).
+DirectColumn PlanDirectColumn(const ColumnDef& column, const DecoderSettings& settings);
+
+enum class DirectResult {
+  kNone,         // not written: decode the value into a cell with DecodeFieldText
+  kWritten,      // the text was appended to out (digits, signs, points, dashes, colons, spaces)
+  kStoredBytes,  // the text is the value's bytes as they are, given in stored (nothing appended)
+};
+DirectResult AppendFieldTextDirect(const DirectColumn& plan, const uint8_t* bytes, size_t count, FieldSource source,
+                                   TextBuffer& out, std::string_view& stored);
 
 }  // namespace wexholt

@@ -110,6 +110,8 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   return out;
 }
 
+size_t AsciiLength(std::string_view bytes) { return AsciiRun(bytes, 0); }
+
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {

@@ -19,6 +19,9 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // UTF-8 to Windows-1252 bytes; characters without a Windows-1252 byte become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// The length of the start of bytes that is ASCII (bytes.size() when all of it is).
+size_t AsciiLength(std::string_view bytes);
+
 // True when bytes is well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

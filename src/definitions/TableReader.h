@@ -23,6 +23,9 @@
 
 #include "decoding/ByteView.h"
 #include "decoding/DataFile.h"
+#include "decoding/FieldText.h"
+#include "decoding/TextBuffer.h"
+#include "decoding/TsvRows.h"
 #include "definitions/DecoderSettings.h"
 #include "definitions/TableModel.h"
 
@@ -190,6 +193,10 @@ struct SysIndexesRow {
 // when null) and charLengths = mbMinLen + 5 * mbMaxLen.
 void ApplySysColumnDefaults(SysColumnsRow& row, const CollationTable* collations);
 
+// Turns an InnoDB integer field (big-endian, the sign bit inverted on signed columns) into the
+// little-endian two's-complement form of a row image, in place; other fields are left as they are.
+void UndoInnoIntegerForm(size_t len, uint8_t* bytes, const InnoColumn& entry);
+
 // The InnoDB storage of one .frm column in a COMPACT-family record: main type, precise type
 // (NOT NULL, UNSIGNED, binary bits and the collation in bits 16..30), maximum and fixed size.
 InnoColumn InnoColumnFromDefinition(const ColumnDef& column, const CollationTable* collations);
@@ -201,6 +208,14 @@ enum class Tablespace { kIbd, kSystem };
 constexpr int kSysTablesKind = 0;
 constexpr int kSysColumnsKind = 1;
 constexpr int kSysIndexesKind = 2;
+
+// Where the columns of one decoded row go: the cells of a row of rowPage, or the TSV line of a
+// whole-table output (TableReader::tsvSink) with the plan of each column.
+struct MyisamRowTarget {
+  Row* row = nullptr;
+  TsvRowWriter* tsv = nullptr;
+  const std::vector<DirectColumn>* plans = nullptr;
+};
 
 class TableReader {
  public:
@@ -238,10 +253,16 @@ class TableReader {
   uint32_t ReadBlockHeader(uint64_t position, BlockInfo& info);
   // Unpacks one assembled dynamic record and appends one row; 0 when shorter than minPackLength.
   uint32_t DecodeDynamicRecord(const uint8_t* record, uint32_t length);
-  // Decodes one unpacked field (entry of myisamFields) of a dynamic record into its column's cell of
-  // row; nullFlags are the record's NULL-flag bytes (none when nullFlagBytes is 0).
+  // Decodes one unpacked field (entry of myisamFields) of a dynamic record into its column of row; nullFlags are the record's NULL-flag bytes (none when nullFlagBytes is 0).
   void DecodeDynamicField(size_t entry, const uint8_t* bytes, size_t count, const uint8_t* nullFlags,
-                          size_t nullFlagBytes, uint32_t storedLength, Row& row);
+                          size_t nullFlagBytes, uint32_t storedLength, const MyisamRowTarget& row);
+  // Where the next decoded row goes: a new row of rowPage, or (with tsvSink) a started TSV line.
+  MyisamRowTarget BeginMyisamRow();
+  // Ends the row BeginMyisamRow began (a TSV line is written out and counted).
+  void EndMyisamRow(const MyisamRowTarget& row);
+  // Readies tsvWriter for the rows of the .MYD (the order in which the fixed or dynamic reader
+  // decodes the columns decides whether they are written straight into the line).
+  void PrepareMyisamTsv();
   // Works out myisamPlaces for the current TableDef and myisamFields.
   void PrepareMyisamPlaces();
   // Up to count bytes of the .MYD at position, served from a read window (fewer at the end of the
@@ -406,8 +427,25 @@ class TableReader {
   size_t sinkRows = 0;  // rows handed to rowSink since the page began
   std::vector<const Cell*> sinkCells;
   std::vector<int32_t> sinkCellOfColumn;  // per column its innoLayout entry (-1: none); per page
+  // Whole-table TSV output without cells (the divided walk of rows --all sets it): each row's line
+  // (TsvRowWriter) is appended to *tsvSink as soon as its record is read; rowSink and rowPage are
+  // not used. Counted in sinkRows like rowSink's rows.
+  TextBuffer* tsvSink = nullptr;
+  TsvRowWriter tsvWriter;
+  std::vector<DirectColumn> directPlans;     // InnoDB: per innoLayout entry; MyISAM: per column
+  std::vector<int32_t> directColumnOfEntry;  // InnoDB: per innoLayout entry the column it shows (-1: none)
+  // Readies tsvWriter for the rows of the table (per page read: the layout may change between).
+  void PrepareTsvRows();
+  // Writes the TSV line of the COMPACT-family leaf record at origin; false when it is damaged or
+  // cut off (the columns not reached stay empty).
+  bool WriteRecordTsv(uint8_t* image, size_t origin);
+  // Writes the TSV line of decoded cells (one per innoLayout entry).
+  void WriteCellsTsv(const std::vector<Cell>& cells);
+  // Counts a row handed on or kept; true when the page is now full (the resume position of the
+  // following record is then appended unless suppressPositions).
+  bool RowCounted(uint64_t page, uint64_t following);
   // Rows of the page read so far, kept or handed on.
-  size_t PageRowCount() const { return rowSink ? sinkRows : rowPage.size(); }
+  size_t PageRowCount() const { return rowSink || tsvSink ? sinkRows : rowPage.size(); }
   // A reader calls this after each row it appended: hands the row to rowSink when streaming.
   void RowDone();
   std::deque<ResumePosition> resumePositions;

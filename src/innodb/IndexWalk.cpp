@@ -268,24 +268,32 @@ bool TableReader::ApplyStoredFieldOrder(Tablespace ts, const uint8_t* image, siz
   return true;
 }
 
-bool TableReader::DecodeRecordFields(uint8_t* image, size_t r, std::vector<Cell>& cells, bool metadataBlob) {
+namespace {
+
+// Walks the fields of the COMPACT-family leaf record at r in layout order, handing each to fields:
+// Default(i) for a field the record predates, Null(i), or Value(i, len, bytes, external) with its
+// local bytes inside the page image. False when the record is damaged or cut off (the fields not
+// reached are not handed on).
+template <class Fields>
+bool WalkCompactFields(const TableReader& reader, uint8_t* image, size_t r, bool metadataBlob, Fields& fields) {
+  const std::vector<InnoColumn>& innoLayout = reader.innoLayout;
+  const uint32_t instantCoreFields = reader.instantCoreFields;
   ByteView v(image, kPageSize);
-  ResetCells(cells, innoLayout.size());
   uint16_t status = v.be16(r - 4) & 7;
   size_t hdr = r - 5;  // lowest byte of the fixed header
-  size_t fields = innoLayout.size();
+  size_t fieldCount = innoLayout.size();
   if (status == kStatusInstant) {
     uint32_t b = v.u8(--hdr);
     uint32_t added = b;
     if (b & 0x80) added = (b & 0x7F) | (static_cast<uint32_t>(v.u8(--hdr)) << 7);
     size_t core = instantCoreFields != 0 ? instantCoreFields : innoLayout.size();
-    fields = core + 1 + added - (metadataBlob ? 1 : 0);
+    fieldCount = core + 1 + added - (metadataBlob ? 1 : 0);
   } else if (instantCoreFields != 0) {
-    fields = instantCoreFields;
+    fieldCount = instantCoreFields;
   }
-  bool complete = fields <= innoLayout.size();
-  if (!complete) fields = innoLayout.size();
-  size_t nb = NullBytes(innoLayout, fields);
+  bool complete = fieldCount <= innoLayout.size();
+  if (!complete) fieldCount = innoLayout.size();
+  size_t nb = NullBytes(innoLayout, fieldCount);
   if (hdr < nb + kInfimumOrigin) return false;
   size_t nullByte = hdr - 1;
   uint32_t mask = 1;
@@ -294,11 +302,9 @@ bool TableReader::DecodeRecordFields(uint8_t* image, size_t r, std::vector<Cell>
   size_t blobAt = metadataBlob ? LeadingFieldCount(innoLayout) : SIZE_MAX;
   for (size_t i = 0; i < innoLayout.size(); ++i) {
     const InnoColumn& e = innoLayout[i];
-    Cell& cell = cells[i];
     if (i == blobAt) d += 20;  // the metadata BLOB reference, which has no length byte
-    if (i >= fields) {
-      // A field the record predates: the metadata record's value.
-      if (i < instantDefaults.size()) cell = instantDefaults[i];
+    if (i >= fieldCount) {
+      fields.Default(i);  // a field the record predates: the metadata record's value
       continue;
     }
     if (!NotNull(e)) {
@@ -309,8 +315,7 @@ bool TableReader::DecodeRecordFields(uint8_t* image, size_t r, std::vector<Cell>
       bool isNull = (v.u8(nullByte) & mask) != 0;
       mask <<= 1;
       if (isNull) {
-        cell.text.assign(kNullText);
-        cell.kind = CellKind::kNull;
+        fields.Null(i);
         continue;
       }
     }
@@ -332,9 +337,69 @@ bool TableReader::DecodeRecordFields(uint8_t* image, size_t r, std::vector<Cell>
       }
     }
     if (d + len > kPageDataEnd) return false;  // the rest of the record is not in the page
-    if (e.mainType != InnoMainType::kSys) DecodeInnoValue(len, image + d, e, external, cell);
+    if (e.mainType != InnoMainType::kSys) fields.Value(i, len, image + d, external);
     d += len;
   }
+  return complete;
+}
+
+// Fields into one cell per layout entry.
+struct CellFields {
+  TableReader& reader;
+  std::vector<Cell>& cells;
+  void Default(size_t i) {
+    if (i < reader.instantDefaults.size()) cells[i] = reader.instantDefaults[i];
+  }
+  void Null(size_t i) {
+    cells[i].text.assign(kNullText);
+    cells[i].kind = CellKind::kNull;
+  }
+  void Value(size_t i, size_t len, uint8_t* bytes, bool external) {
+    reader.DecodeInnoValue(len, bytes, reader.innoLayout[i], external, cells[i]);
+  }
+};
+
+// Fields straight into a TSV line: each layout entry that shows a column writes that column.
+struct TsvFields {
+  TableReader& reader;
+  void Default(size_t i) {
+    const int32_t n = reader.directColumnOfEntry[i];
+    if (n >= 0 && i < reader.instantDefaults.size())
+      reader.tsvWriter.CellText(static_cast<size_t>(n), reader.instantDefaults[i], reader.innoLayout[i].column.typeCode);
+  }
+  void Null(size_t i) {
+    const int32_t n = reader.directColumnOfEntry[i];
+    if (n >= 0) reader.tsvWriter.Null(static_cast<size_t>(n));
+  }
+  void Value(size_t i, size_t len, uint8_t* bytes, bool external) {
+    const int32_t n = reader.directColumnOfEntry[i];
+    if (n < 0) return;
+    const InnoColumn& entry = reader.innoLayout[i];
+    if (external) {
+      Cell& cell = reader.tsvWriter.Scratch();
+      reader.DecodeInnoValue(len, bytes, entry, external, cell);
+      reader.tsvWriter.CellText(static_cast<size_t>(n), cell, entry.column.typeCode);
+      return;
+    }
+    UndoInnoIntegerForm(len, bytes, entry);
+    reader.tsvWriter.Value(static_cast<size_t>(n), reader.directPlans[i], bytes, len, FieldSource::kInnoDbRecord,
+                           reader.Settings());
+  }
+};
+
+}  // namespace
+
+bool TableReader::DecodeRecordFields(uint8_t* image, size_t r, std::vector<Cell>& cells, bool metadataBlob) {
+  ResetCells(cells, innoLayout.size());
+  CellFields fields{*this, cells};
+  return WalkCompactFields(*this, image, r, metadataBlob, fields);
+}
+
+bool TableReader::WriteRecordTsv(uint8_t* image, size_t r) {
+  tsvWriter.StartRow();
+  TsvFields fields{*this};
+  const bool complete = WalkCompactFields(*this, image, r, false, fields);
+  tsvWriter.EndRow();
   return complete;
 }
 
@@ -346,6 +411,7 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
   size_t columnCount = tableDef.columns.size();
   std::vector<uint8_t> image;
   std::vector<Cell> cells;
+  if (tsvSink) PrepareTsvRows();
   // The pages come in the walk order of LeafSalvage.cpp: along the next page numbers while the
   // chain holds, in the salvage order once it broke.
   bool followed = false;  // p was reached by a next page number not yet checked
@@ -387,8 +453,13 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
         // Delete-marked records wait for purge and are not rows; the minimum-record flag on a leaf
         // marks the metadata record of an instantly altered table.
         if ((v.u8(r - 5) & (kDeleteMarkBit | kMinRecordBit)) == 0) {
-          DecodeRecordFields(image.data(), r, cells);
-          if (AppendRecordRow(cells, columnCount, p, following)) return;
+          if (tsvSink) {
+            WriteRecordTsv(image.data(), r);
+            if (RowCounted(p, following)) return;
+          } else {
+            DecodeRecordFields(image.data(), r, cells);
+            if (AppendRecordRow(cells, columnCount, p, following)) return;
+          }
         }
         r = following;
       }
@@ -405,7 +476,12 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
         size_t following = v.be16(r - 2);
         if ((v.u8(r - 6) & (kDeleteMarkBit | kMinRecordBit)) == 0) {
           DecodeRedundantFields(image.data(), r, cells);
-          if (AppendRecordRow(cells, columnCount, p, following)) return;
+          if (tsvSink) {
+            WriteCellsTsv(cells);
+            if (RowCounted(p, following)) return;
+          } else if (AppendRecordRow(cells, columnCount, p, following)) {
+            return;
+          }
         }
         r = following;
       }
@@ -444,10 +520,50 @@ bool TableReader::AppendRecordRow(std::vector<Cell>& cells, size_t columnCount, 
   } else {
     AppendRowCells(cells, columnCount);
   }
+  return RowCounted(page, following);
+}
+
+bool TableReader::RowCounted(uint64_t page, uint64_t following) {
+  if (tsvSink) ++sinkRows;
   if (PageRowCount() < rowsPerPage) return false;
   pageFull = true;
   if (!suppressPositions) resumePositions.push_back({page, following});
   return true;
+}
+
+void TableReader::PrepareTsvRows() {
+  const size_t columnCount = tableDef.columns.size();
+  // Which column each layout entry shows: as AppendRowCells places the cells (a later entry for
+  // the same column wins).
+  directColumnOfEntry.assign(innoLayout.size(), -1);
+  directPlans.assign(innoLayout.size(), DirectColumn{});
+  std::vector<int32_t> entryOfColumn(columnCount, -1);
+  for (size_t i = 0; i < innoLayout.size(); ++i) {
+    const int32_t n = innoLayout[i].column.number;
+    if (n < 0 || static_cast<size_t>(n) >= columnCount) continue;
+    if (i < layoutPrefixEntry.size() && layoutPrefixEntry[i]) continue;
+    entryOfColumn[static_cast<size_t>(n)] = static_cast<int32_t>(i);
+  }
+  bool ordered = true;
+  int32_t last = -1;
+  for (size_t n = 0; n < columnCount; ++n) {
+    const int32_t i = entryOfColumn[n];
+    if (i < 0) continue;
+    directColumnOfEntry[static_cast<size_t>(i)] = static_cast<int32_t>(n);
+    directPlans[static_cast<size_t>(i)] = PlanDirectColumn(innoLayout[static_cast<size_t>(i)].column, Settings());
+    if (i < last) ordered = false;
+    last = i;
+  }
+  tsvWriter.Begin(tsvSink, columnCount, ordered);
+}
+
+void TableReader::WriteCellsTsv(const std::vector<Cell>& cells) {
+  tsvWriter.StartRow();
+  for (size_t i = 0; i < cells.size() && i < directColumnOfEntry.size(); ++i) {
+    const int32_t n = directColumnOfEntry[i];
+    if (n >= 0) tsvWriter.CellText(static_cast<size_t>(n), cells[i], innoLayout[i].column.typeCode);
+  }
+  tsvWriter.EndRow();
 }
 
 void TableReader::AppendRowCells(std::vector<Cell>& cells, size_t columnCount) {

@@ -124,11 +124,14 @@ void TableReader::DecodeInnoValue(size_t len, uint8_t* bytes, const InnoColumn& 
                     FieldSource::kInnoDbRecord, s, out);
     return;
   }
-  if (entry.mainType == InnoMainType::kInt && len > 0) {
-    std::reverse(bytes, bytes + len);
-    if ((entry.preciseType & kPreciseUnsigned) == 0) bytes[len - 1] ^= 0x80;
-  }
+  UndoInnoIntegerForm(len, bytes, entry);
   DecodeFieldText(column, bytes, len, FieldSource::kInnoDbRecord, s, out);
+}
+
+void UndoInnoIntegerForm(size_t len, uint8_t* bytes, const InnoColumn& entry) {
+  if (entry.mainType != InnoMainType::kInt || len == 0) return;
+  std::reverse(bytes, bytes + len);
+  if ((entry.preciseType & kPreciseUnsigned) == 0) bytes[len - 1] ^= 0x80;
 }
 
 }  // namespace wexholt

@@ -59,13 +59,14 @@ bool TableReader::DecodeFixedRow(uint64_t position) {
   if (reservedBit && row.u8(0) == 0) return false;
 
   const ByteView nullFlags = row.Sub(0, tableDef.nullBytes > 0 ? static_cast<size_t>(tableDef.nullBytes) : 0);
-  Row& out = AppendEmptyRow(tableDef.columns.size());
+  const MyisamRowTarget out = BeginMyisamRow();
   for (size_t k = 0; k < tableDef.columns.size(); ++k) {
     const MyisamColumnPlace& place = myisamPlaces[k];
     const ByteView field = row.Sub(place.offset, place.width);
-    DecodeMyisamColumn(tableDef.columns[k], place, field.data(), field.size(), nullFlags, FieldSource::kFixedRow,
-                       Settings(), out[k]);
+    PutMyisamColumn(out, k, tableDef.columns[k], place, field.data(), field.size(), nullFlags, FieldSource::kFixedRow,
+                    Settings());
   }
+  EndMyisamRow(out);
   return true;
 }
 

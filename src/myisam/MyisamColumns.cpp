@@ -91,10 +91,18 @@ void TableReader::PrepareMyisamPlaces() {
   if (tableDef.nullBytes > 0 && !myisamFields.empty() && myisamEntryColumn[0] == -1) myisamNullEntry = 0;
 }
 
+namespace {
+
+bool NullFlagSet(const MyisamColumnPlace& place, ByteView nullFlags) {
+  return place.nullMask && (nullFlags.u8(place.nullPos) & place.nullMask) == place.nullMask;
+}
+
+}  // namespace
+
 void DecodeMyisamColumn(const ColumnDef& column, const MyisamColumnPlace& place, const uint8_t* bytes,
                         size_t count, ByteView nullFlags, FieldSource source, const DecoderSettings& settings,
                         Cell& out) {
-  if (place.nullMask && (nullFlags.u8(place.nullPos) & place.nullMask) == place.nullMask) {
+  if (NullFlagSet(place, nullFlags)) {
     out.text.assign(kNullText);
     out.kind = CellKind::kNull;
     return;
@@ -109,6 +117,24 @@ void DecodeMyisamColumn(const ColumnDef& column, const MyisamColumnPlace& place,
     return;
   }
   DecodeFieldText(column, bytes, count, source, settings, out);
+}
+
+void PutMyisamColumn(const MyisamRowTarget& target, size_t k, const ColumnDef& column, const MyisamColumnPlace& place,
+                     const uint8_t* bytes, size_t count, ByteView nullFlags, FieldSource source,
+                     const DecoderSettings& settings) {
+  if (target.row) {
+    if (k < target.row->size()) DecodeMyisamColumn(column, place, bytes, count, nullFlags, source, settings, (*target.row)[k]);
+    return;
+  }
+  if (NullFlagSet(place, nullFlags)) {
+    target.tsv->Null(k);
+  } else if (place.bitCount || k >= target.plans->size()) {
+    Cell& cell = target.tsv->Scratch();
+    DecodeMyisamColumn(column, place, bytes, count, nullFlags, source, settings, cell);
+    target.tsv->CellText(k, cell, column.typeCode);
+  } else {
+    target.tsv->Value(k, (*target.plans)[k], bytes, count, source, settings);
+  }
 }
 
 }  // namespace wexholt

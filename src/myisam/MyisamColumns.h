@@ -18,4 +18,9 @@ void DecodeMyisamColumn(const ColumnDef& column, const MyisamColumnPlace& place,
                         size_t count, ByteView nullFlags, FieldSource source, const DecoderSettings& settings,
                         Cell& out);
 
+// DecodeMyisamColumn for column k of the row target holds.
+void PutMyisamColumn(const MyisamRowTarget& target, size_t k, const ColumnDef& column, const MyisamColumnPlace& place,
+                     const uint8_t* bytes, size_t count, ByteView nullFlags, FieldSource source,
+                     const DecoderSettings& settings);
+
 }  // namespace wexholt

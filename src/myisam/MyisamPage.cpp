@@ -33,6 +33,7 @@ void TableReader::ReadMyisamPage(uint64_t start) {
   pageFull = false;
   if (!myisamDataFile.IsOpen()) return;
   PrepareMyisamPlaces();
+  if (tsvSink) PrepareMyisamTsv();
   const uint64_t fileLength = myisamDataFile.Length();
   auto pageIsFull = [&](uint64_t next) {
     if (PageRowCount() < rowsPerPage) return false;
@@ -105,9 +106,9 @@ void TableReader::ReadMyisamPage(uint64_t start) {
     if (!endPage) {
       const uint32_t total = static_cast<uint32_t>(myisamRecord.size());
       myisamRecord.push_back(0);
-      const size_t rowsBefore = rowPage.size();
+      const size_t rowsBefore = sinkRows + rowPage.size();
       DecodeDynamicRecord(myisamRecord.data(), total);
-      endPage = rowPage.size() == rowsBefore;  // the record could not be unpacked
+      endPage = sinkRows + rowPage.size() == rowsBefore;  // the record could not be unpacked
       RowDone();
     }
     if (endPage) {

@@ -158,7 +158,7 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
     nullFlagBytes = spans[static_cast<size_t>(myisamNullEntry)].count;
   }
 
-  Row& row = AppendEmptyRow(tableDef.columns.size());
+  const MyisamRowTarget row = BeginMyisamRow();
   for (size_t e = 0; e < myisamFields.size(); ++e) {
     if (static_cast<int32_t>(e) == myisamNullEntry) continue;
     DecodeDynamicField(e, spans[e].bytes, spans[e].count, nullFlags, nullFlagBytes, myisamFields[e].storedLength,
@@ -168,17 +168,18 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
   for (size_t k = 0; k < tableDef.columns.size(); ++k) {
     const MyisamColumnPlace& place = myisamPlaces[k];
     if (place.entry >= 0) continue;
-    DecodeMyisamColumn(tableDef.columns[k], place, nullptr, 0, ByteView(nullFlags, nullFlagBytes),
-                       FieldSource::kDynamicRow, Settings(), row[k]);
+    PutMyisamColumn(row, k, tableDef.columns[k], place, nullptr, 0, ByteView(nullFlags, nullFlagBytes),
+                    FieldSource::kDynamicRow, Settings());
   }
+  EndMyisamRow(row);
   return length;
 }
 
 void TableReader::DecodeDynamicField(size_t entry, const uint8_t* bytes, size_t count, const uint8_t* nullFlags,
-                                     size_t nullFlagBytes, uint32_t storedLength, Row& row) {
+                                     size_t nullFlagBytes, uint32_t storedLength, const MyisamRowTarget& row) {
   if (entry >= myisamEntryColumn.size()) return;
   const int32_t k = myisamEntryColumn[entry];
-  if (k < 0 || static_cast<size_t>(k) >= tableDef.columns.size() || static_cast<size_t>(k) >= row.size()) return;
+  if (k < 0 || static_cast<size_t>(k) >= tableDef.columns.size()) return;
   const ColumnDef& column = tableDef.columns[static_cast<size_t>(k)];
   const int16_t type = myisamFields[entry].storageType;
   if (column.charsetId == kBinaryCollation && (type == kSkipEndSpace || type == kSkipPreSpace) &&
@@ -190,8 +191,50 @@ void TableReader::DecodeDynamicField(size_t entry, const uint8_t* bytes, size_t 
     bytes = padded.data();
     count = storedLength;
   }
-  DecodeMyisamColumn(column, myisamPlaces[static_cast<size_t>(k)], bytes, count, ByteView(nullFlags, nullFlagBytes),
-                     FieldSource::kDynamicRow, Settings(), row[static_cast<size_t>(k)]);
+  PutMyisamColumn(row, static_cast<size_t>(k), column, myisamPlaces[static_cast<size_t>(k)], bytes, count,
+                  ByteView(nullFlags, nullFlagBytes), FieldSource::kDynamicRow, Settings());
+}
+
+MyisamRowTarget TableReader::BeginMyisamRow() {
+  MyisamRowTarget target;
+  if (tsvSink) {
+    tsvWriter.StartRow();
+    target.tsv = &tsvWriter;
+    target.plans = &directPlans;
+  } else {
+    target.row = &AppendEmptyRow(tableDef.columns.size());
+  }
+  return target;
+}
+
+void TableReader::EndMyisamRow(const MyisamRowTarget& row) {
+  if (!row.tsv) return;
+  row.tsv->EndRow();
+  ++sinkRows;
+}
+
+void TableReader::PrepareMyisamTsv() {
+  const size_t columnCount = tableDef.columns.size();
+  directPlans.clear();
+  for (const ColumnDef& column : tableDef.columns) directPlans.push_back(PlanDirectColumn(column, Settings()));
+  // A fixed row is decoded column by column; a dynamic record field by field in record order and
+  // then the columns without a field of their own.
+  bool ordered = true;
+  if (rowFormat == kRowFormatDynamic) {
+    int32_t last = -1;
+    auto next = [&](int32_t k) {
+      if (k <= last) ordered = false;
+      last = k;
+    };
+    for (size_t e = 0; e < myisamEntryColumn.size(); ++e) {
+      if (static_cast<int32_t>(e) == myisamNullEntry || myisamEntryColumn[e] < 0) continue;
+      next(myisamEntryColumn[e]);
+    }
+    for (size_t k = 0; k < myisamPlaces.size(); ++k) {
+      if (myisamPlaces[k].entry < 0) next(static_cast<int32_t>(k));
+    }
+  }
+  tsvWriter.Begin(tsvSink, columnCount, ordered);
 }
 
 }  // namespace wexholt

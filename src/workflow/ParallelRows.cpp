@@ -24,7 +24,13 @@ struct Run {
 
 // What walking a run gave.
 struct RunResult {
-  std::string text;
+  std::string text;  // from the formatter
+  TextBuffer lines;  // or written by the reader (tsvLines)
+  std::string_view Text() const { return lines.empty() ? std::string_view(text) : lines.view(); }
+  void Clear() {
+    text.clear();
+    lines.clear();
+  }
   bool reachedStop = false;  // the walk ran up to its stop (false: the table ended inside the run)
   uint64_t endPosition = 0;  // dynamic .MYD: the first record start not read
   uint64_t damaged = 0;      // pages or regions skipped as damaged
@@ -122,7 +128,7 @@ std::vector<Run> FixedRuns(const TableReader& reader, uint64_t bytesPerRun) {
 // Walks one run with reader, each row's text appended to result.text as it is decoded. With flush,
 // the text is written out whenever a page leaves more than kFlushBytes of it (and at the end), so
 // that a walk to the end of a large table holds no more than that.
-void WalkRun(TableReader& reader, const Run& run, Division division, const RowTextFormatter& format,
+void WalkRun(TableReader& reader, const Run& run, Division division, const RowTextFormatter& format, bool tsvLines,
              RunResult& result, const TableTextWriter* flush = nullptr) {
   reader.stopAtLeafPage = run.stopPage;
   reader.stopAtPosition = run.stopPosition;
@@ -134,18 +140,23 @@ void WalkRun(TableReader& reader, const Run& run, Division division, const RowTe
   const uint64_t damagedBefore = reader.damagedPagesSkipped;
   const uint64_t metBefore = reader.leafDamageMet;
   std::string& text = result.text;
-  reader.rowSink = [&format, &text](const Cell* const* cells, size_t count) { format(cells, count, text); };
+  if (tsvLines) {
+    reader.tsvSink = &result.lines;
+    result.lines.reserve(kFlushBytes + kFlushBytes / 2);
+  } else {
+    reader.rowSink = [&format, &text](const Cell* const* cells, size_t count) { format(cells, count, text); };
+  }
   ResumePosition at = run.start;
   for (;;) {
     reader.pageFull = false;
     const size_t positions = reader.resumePositions.size();
     ReadPageAt(reader, at);
-    if (flush && text.size() >= kFlushBytes) {
-      if (!(*flush)(text)) {
+    if (flush && result.Text().size() >= kFlushBytes) {
+      if (!(*flush)(result.Text())) {
         result.writeFailed = true;
         break;
       }
-      text.clear();
+      result.Clear();
     }
     if (!reader.pageFull || reader.resumePositions.size() <= positions) break;
     const ResumePosition next = reader.resumePositions.back();
@@ -153,11 +164,12 @@ void WalkRun(TableReader& reader, const Run& run, Division division, const RowTe
     at = next;
     reader.resumeFromPosition = true;
   }
-  if (flush && !result.writeFailed && !text.empty()) {
-    if (!(*flush)(text)) result.writeFailed = true;
-    text.clear();
+  if (flush && !result.writeFailed && !result.Text().empty()) {
+    if (!(*flush)(result.Text())) result.writeFailed = true;
+    result.Clear();
   }
   reader.rowSink = nullptr;
+  reader.tsvSink = nullptr;
   reader.resumeFromPosition = false;
   reader.stopAtLeafPage = kNullPage;
   reader.stopAtPosition = UINT64_MAX;
@@ -246,12 +258,12 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
   bool setupFailed = false;
   std::vector<RunResult> results(runs.size());
   std::vector<bool> finished(runs.size(), false);
-  std::vector<std::string> spareTexts;
+  std::vector<RunResult> spareTexts;  // results written out, their buffers kept
 
   auto work = [&](unsigned k) {
     WorkerReader& worker = *workers[k];
     const bool loadedOk = LoadLikeFirst(worker, loaded, folder, tableName);
-    RowTextFormatter format = makeFormatter();
+    RowTextFormatter format = options.tsvLines ? RowTextFormatter() : makeFormatter();
     for (;;) {
       size_t i;
       RunResult result;
@@ -267,12 +279,13 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
         if (stopping || nextRun >= runs.size()) return;
         i = nextRun++;
         if (!spareTexts.empty()) {
-          result.text = std::move(spareTexts.back());
+          result.text = std::move(spareTexts.back().text);
+          result.lines = std::move(spareTexts.back().lines);
           spareTexts.pop_back();
         }
       }
-      result.text.clear();
-      WalkRun(worker.reader, runs[i], division, format, result);
+      result.Clear();
+      WalkRun(worker.reader, runs[i], division, format, options.tsvLines, result);
       std::lock_guard lock(mutex);
       results[i] = std::move(result);
       finished[i] = true;
@@ -299,7 +312,7 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
   // the right start. After a run in which the table ended, later runs are dropped; after an InnoDB
   // run that met damage, the first reader walks on from that run's start to the end of the table, as
   // the undivided walk does.
-  RowTextFormatter format = makeFormatter();
+  RowTextFormatter format = options.tsvLines ? RowTextFormatter() : makeFormatter();
   RunResult own;
   ResumePosition expected = runs[0].start;
   uint64_t damagedTotal = 0;
@@ -320,7 +333,7 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
     if (!(run.start == expected)) {
       run.start = expected;
       own = RunResult{};
-      WalkRun(loaded, run, division, format, own);
+      WalkRun(loaded, run, division, format, options.tsvLines, own);
       std::swap(result, own);
     }
     if (division == Division::kInnodb && (result.damaged > 0 || result.metDamage || !result.cleanEnd)) {
@@ -328,14 +341,14 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
       // undivided walk does (its salvage depends on the whole chain), writing as it goes.
       run.stopPage = kNullPage;
       own = RunResult{};
-      WalkRun(loaded, run, division, format, own, &write);
+      WalkRun(loaded, run, division, format, options.tsvLines, own, &write);
       damagedTotal += own.damaged;
       break;
     }
     damagedTotal += result.damaged;
-    if (!result.text.empty()) {
+    if (!result.Text().empty()) {
       anyWritten = true;
-      if (!write(result.text)) break;
+      if (!write(result.Text())) break;
     }
     if (!result.reachedStop) break;
     expected = division == Division::kInnodb ? ResumePosition{run.stopPage, 0}
@@ -343,7 +356,7 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
                                                        : ResumePosition{0, run.stopPosition};
     std::lock_guard lock(mutex);
     writtenRuns = i + 1;
-    spareTexts.push_back(std::move(result.text));
+    spareTexts.push_back(std::move(result));
     changed.notify_all();
     if (i + 1 == runs.size()) break;
   }
@@ -355,7 +368,7 @@ ParallelRowsResult WriteAllRowsDivided(TableReader& loaded, const std::string& f
     if (!anyWritten) return ParallelRowsResult::kNotDivided;
     Run rest{expected};
     own = RunResult{};
-    WalkRun(loaded, rest, division, format, own, &write);
+    WalkRun(loaded, rest, division, format, options.tsvLines, own, &write);
     damagedTotal += own.damaged;
   }
   // A reader counts each damaged leaf page once, however often it meets it: the first reader's own

@@ -30,6 +30,9 @@ struct ParallelRowOptions {
   uint32_t leafPagesPerRun = 64;        // InnoDB: leaf pages per run (1 MiB of tablespace)
   uint64_t bytesPerRun = 1u << 20;      // MyISAM: .MYD bytes per run
   size_t runsAhead = 0;                 // runs held at once; 0 = twice the readers, plus 2
+  // The readers write TSV lines straight from the records (TsvRowWriter), without cells; the
+  // formatters are then not used. The lines are those of formatting each row's cells as TSV.
+  bool tsvLines = false;
 };
 
 // Appends the text of one row (count cells, in column order) to text; each reader has its own.

@@ -1,6 +1,7 @@
 // A table walk divided among several readers must give exactly the rows of the one-reader walk, in
 // the same order: every fixture table with the smallest runs (so that most .MYD boundaries fall
-// inside records and must be walked again), damaged copies, and an output that fails.
+// inside records and must be walked again), damaged copies, and an output that fails. The TSV lines
+// the readers write straight from the records must be those of the one-reader walk's cells.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "decoding/TsvText.h"
 #include "definitions/Collations.h"
 #include "definitions/TableReader.h"
 #include "support/Fixtures.h"
@@ -30,8 +32,19 @@ void AppendRowText(const Cell* const* cells, size_t count, std::string& text) {
   text.push_back('\n');
 }
 
+// The TSV line of a row's cells, as the CLI formats a row.
+void AppendTsvLine(const Row& row, const std::vector<ColumnDef>& columns, std::string& text) {
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) text.push_back('\t');
+    if (i < columns.size() && IsPlainTextType(columns[i].typeCode)) text += row[i].text;
+    else AppendTsvEscaped(text, row[i].text);
+  }
+  text.push_back('\n');
+}
+
 struct Walk {
   std::string text;
+  std::string tsv;  // one reader: the rows as TSV lines
   uint64_t damaged = 0;
   bool divided = false;
 };
@@ -54,6 +67,7 @@ Walk OneReader(const std::string& folder, const std::string& table, bool withDic
       std::vector<const Cell*> cells;
       for (const Cell& cell : row) cells.push_back(&cell);
       AppendRowText(cells.data(), cells.size(), walk.text);
+      AppendTsvLine(row, reader.tableDef.columns, walk.tsv);
     }
   } while (LoadFollowingPage(reader));
   walk.damaged = reader.damagedPagesSkipped;
@@ -99,6 +113,11 @@ TEST(ParallelRowsTest, EveryFixtureTableGivesTheOneReaderRows) {
         ++dividedTables;
         EXPECT_EQ(divided.text, one.text) << readers << " readers";
         EXPECT_EQ(divided.damaged, one.damaged);
+        ParallelRowOptions lines = SmallRuns(readers);
+        lines.tsvLines = true;
+        Walk tsv = Divided(folder, t.table, dictionary, lines);
+        EXPECT_EQ(tsv.text, one.tsv) << readers << " readers, TSV lines";
+        EXPECT_EQ(tsv.damaged, one.damaged);
       }
     }
   }
@@ -156,6 +175,9 @@ TEST_F(ParallelRowsDamageTest, DamagedCopiesGiveTheOneReaderRows) {
     EXPECT_TRUE(divided.divided);
     EXPECT_EQ(divided.text, one.text);
     EXPECT_EQ(divided.damaged, one.damaged);
+    ParallelRowOptions lines = SmallRuns(2);
+    lines.tsvLines = true;
+    EXPECT_EQ(Divided(folder, c.table, false, lines).text, one.tsv);
   }
 }
 
