@@ -38,6 +38,7 @@
 
 #include "decoding/ByteView.h"
 #include "decoding/TextBuffer.h"
+#include "decoding/TsvText.h"
 #include "decoding/Text.h"
 
 namespace wexholt {
@@ -502,79 +503,69 @@ char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int
   const int fullInt = intg / 9, lead = intg % 9, fullFrac = decimals / 9, tail = decimals % 9;
   const int size = DecimalStoredSize(precision, decimals);
   uint8_t buf[48];
-  ByteView(bytes, count).CopyTo(0, static_cast<size_t>(size), buf);
+  const size_t have = count < static_cast<size_t>(size) ? count : static_cast<size_t>(size);
+  if (have) std::memcpy(buf, bytes, have);
+  if (have < static_cast<size_t>(size)) std::memset(buf + have, 0, static_cast<size_t>(size) - have);
   const bool negative = (buf[0] & 0x80) == 0;
   const uint32_t mask = negative ? 0xFFFFFFFFu : 0;
   buf[0] ^= 0x80;
-  ByteView v(buf, static_cast<size_t>(size));
 
   auto group = [&](size_t at, int nbytes) -> uint32_t {
-    uint32_t x = static_cast<uint32_t>(v.be(at, static_cast<size_t>(nbytes)));
+    const uint8_t* g = buf + at;
+    uint32_t x = 0;
+    switch (nbytes) {
+      case 1: x = g[0]; break;
+      case 2: x = uint32_t{g[0]} << 8 | g[1]; break;
+      case 3: x = uint32_t{g[0]} << 16 | uint32_t{g[1]} << 8 | g[2]; break;
+      default: x = uint32_t{g[0]} << 24 | uint32_t{g[1]} << 16 | uint32_t{g[2]} << 8 | g[3]; break;
+    }
     // Partial groups are signed numbers of their width: the mask applies to their bytes only.
     uint32_t widthMask = nbytes == 4 ? 0xFFFFFFFFu : ((1u << (8 * nbytes)) - 1);
     return (x ^ mask) & widthMask;
   };
 
-  // Integer digits first into a small buffer, then the fraction.
-  char digits[96];
-  int nd = 0;
+  // The text is written as the groups are read; a group that is not a valid one of its width
+  // turns the whole value into "0".
+  char* const start = p;
+  auto invalid = [start] {
+    *start = '0';
+    return start + 1;
+  };
+  if (negative) *p++ = '-';
+  char* const digitsStart = p;
   size_t at = 0;
-  bool valid = true;
   if (lead > 0) {
     const int nb = kDigitBytes[lead];
     uint32_t g = group(at, nb);
     at += static_cast<size_t>(nb);
-    if (g >= kPowers10[lead + 1 > 9 ? 9 : lead + 1]) valid = false;
-    if (g) {
-      auto r = std::to_chars(digits, digits + 12, g);
-      nd = static_cast<int>(r.ptr - digits);
-    }
+    if (g >= kPowers10[lead + 1 > 9 ? 9 : lead + 1]) return invalid();
+    if (g) p = std::to_chars(p, p + 12, g).ptr;
   }
-  for (int i = 0; i < fullInt && valid; ++i, at += 4) {
+  for (int i = 0; i < fullInt; ++i, at += 4) {
     uint32_t g = group(at, 4);
-    if (g > 999999999) { valid = false; break; }
-    if (nd == 0) {
-      if (g) {
-        auto r = std::to_chars(digits, digits + 12, g);
-        nd = static_cast<int>(r.ptr - digits);
-      }
+    if (g > 999999999) return invalid();
+    if (p == digitsStart) {
+      if (g) p = std::to_chars(p, p + 12, g).ptr;
     } else {
-      for (int k = 8; k >= 0; --k) { digits[nd + k] = static_cast<char>('0' + g % 10); g /= 10; }
-      nd += 9;
+      for (int k = 8; k >= 0; --k) { p[k] = static_cast<char>('0' + g % 10); g /= 10; }
+      p += 9;
     }
   }
-  char frac[96];
-  int nf = 0;
-  for (int i = 0; i < fullFrac && valid; ++i, at += 4) {
-    uint32_t g = group(at, 4);
-    if (g > 999999999) { valid = false; break; }
-    for (int k = 8; k >= 0; --k) { frac[nf + k] = static_cast<char>('0' + g % 10); g /= 10; }
-    nf += 9;
-  }
-  if (tail > 0 && valid) {
-    uint32_t g = group(at, kDigitBytes[tail]);
-    if (static_cast<uint64_t>(g) * kPowers10[9 - tail] > 999999999) {
-      valid = false;
-    } else {
-      for (int k = tail - 1; k >= 0; --k) { frac[nf + k] = static_cast<char>('0' + g % 10); g /= 10; }
-      nf += tail;
-    }
-  }
-  if (!valid) {
-    *p++ = '0';
-    return p;
-  }
-  if (negative) *p++ = '-';
-  if (nd == 0) {
-    *p++ = '0';
-  } else {
-    std::memcpy(p, digits, static_cast<size_t>(nd));
-    p += nd;
-  }
-  if (nf > 0) {
+  if (p == digitsStart) *p++ = '0';
+  if (fullFrac > 0 || tail > 0) {
     *p++ = '.';
-    std::memcpy(p, frac, static_cast<size_t>(nf));
-    p += nf;
+    for (int i = 0; i < fullFrac; ++i, at += 4) {
+      uint32_t g = group(at, 4);
+      if (g > 999999999) return invalid();
+      for (int k = 8; k >= 0; --k) { p[k] = static_cast<char>('0' + g % 10); g /= 10; }
+      p += 9;
+    }
+    if (tail > 0) {
+      uint32_t g = group(at, kDigitBytes[tail]);
+      if (static_cast<uint64_t>(g) * kPowers10[9 - tail] > 999999999) return invalid();
+      for (int k = tail - 1; k >= 0; --k) { p[k] = static_cast<char>('0' + g % 10); g /= 10; }
+      p += tail;
+    }
   }
   return p;
 }
@@ -982,6 +973,7 @@ DirectResult AppendFieldTextDirect(const DirectColumn& plan, const uint8_t* byte
       size_t n = count;
       CharacterBytes(column, source, p, n);
       const std::string_view text(reinterpret_cast<const char*>(p), n);
+      if (AppendPlainAscii(out, text)) return DirectResult::kWritten;
       // Valid UTF-8 is its own text, as is ASCII in Windows-1252; anything else is converted.
       if (plan.way == DirectWay::kUtf8 ? !IsValidUtf8(text) : AsciiLength(text) != n) return DirectResult::kNone;
       stored = text;

@@ -78,7 +78,7 @@ DirectColumn PlanDirectColumn(const ColumnDef& column, const DecoderSettings& se
 
 enum class DirectResult {
   kNone,         // not written: decode the value into a cell with DecodeFieldText
-  kWritten,      // the text was appended to out (digits, signs, points, dashes, colons, spaces)
+  kWritten,      // the text was appended to out; it holds no character a TSV cell escapes
   kStoredBytes,  // the text is the value's bytes as they are, given in stored (nothing appended)
 };
 DirectResult AppendFieldTextDirect(const DirectColumn& plan, const uint8_t* bytes, size_t count, FieldSource source,

@@ -41,6 +41,32 @@ inline size_t TsvPlainPrefix(std::string_view text) {
   }
 }
 
+// Appends text to out (anything with Reserve and Commit, as TextBuffer) when none of its bytes is
+// above 0x7F, below 0x0E or a backslash: such text reads the same in UTF-8 and in Windows-1252 and
+// needs no TSV escape. False, with out unchanged, otherwise. The bytes are checked as they are
+// copied, eight at a time.
+template <class Out>
+bool AppendPlainAscii(Out& out, std::string_view text) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const size_t n = text.size();
+  char* q = out.Reserve(n);
+  const char* p = text.data();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & kHigh) || tsv_detail::MayNeedEscape(p + i)) return false;
+    std::memcpy(q + i, &w, 8);
+  }
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) < 0x0E || c == '\\') return false;
+    q[i] = c;
+  }
+  out.Commit(q + n);
+  return true;
+}
+
 // Appends text to out (a std::string or a TextBuffer) with the escapes of a TSV cell. Most cells
 // hold none of the four escaped characters: runs between them are copied whole.
 template <class Out>
