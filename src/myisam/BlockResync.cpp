@@ -59,13 +59,31 @@ bool BlockRunAt(TableReader& reader, uint64_t position, uint64_t fileLength) {
 }
 
 uint64_t FindNextBlockHeader(TableReader& reader, uint64_t from, uint64_t fileLength) {
+  // The bytes are looked at a window at a time: the type byte and a free block's length settle
+  // most positions of a garbled region (random bytes, zeroed runs) without reading a header.
+  constexpr size_t kChunk = 4096;
   uint64_t position = from + (kDynamicBlockAlign - from % kDynamicBlockAlign) % kDynamicBlockAlign;
-  for (; position < fileLength && position >= from; position += kDynamicBlockAlign) {
-    // Only a record start or free space: a continuation block would be stepped over unread, and a
-    // garbled length in one would carry the scan past intact records.
-    const uint8_t type = reader.MyisamDataBytes(position, 1).u8(0);
-    if (type >= 7 && type <= 12) continue;
-    if (BlockRunAt(reader, position, fileLength)) return position;
+  while (position < fileLength && position >= from) {
+    const ByteView chunk = reader.MyisamDataBytes(position, kChunk + 4);
+    if (chunk.size() == 0) break;
+    uint64_t candidate = fileLength;
+    size_t i = 0;
+    for (; i < kChunk && i < chunk.size(); i += kDynamicBlockAlign) {
+      // Only a record start or free space: a continuation block would be stepped over unread, and
+      // a garbled length in one would carry the scan past intact records.
+      const uint8_t type = chunk.u8(i);
+      if (type > 13 || (type >= 7 && type <= 12)) continue;
+      if (type == 0 && chunk.be24(i + 1) < kMinDynamicBlockLength) continue;
+      candidate = position + i;
+      break;
+    }
+    if (candidate == fileLength) {
+      position += i;
+      continue;
+    }
+    // BlockRunAt reads through the window too: the chunk is not used after it.
+    if (BlockRunAt(reader, candidate, fileLength)) return candidate;
+    position = candidate + kDynamicBlockAlign;
   }
   return fileLength;
 }
