@@ -65,6 +65,15 @@ for _ in $(seq 1 120); do
   sleep 0.5
 done
 sql() { mariadb --socket="$run/sock" -uroot --batch -N "$@"; }
+# A server just started loads its saved buffer pool (ib_buffer_pool) in the background, reading and
+# using CPU for several seconds: every figure is taken once that load has finished, so that neither
+# side's commands share the machine with it.
+for _ in $(seq 1 240); do
+  case "$(sql -e "SHOW STATUS LIKE 'Innodb_buffer_pool_load_status'" 2>/dev/null | cut -f2)" in
+    *completed*|*aborted*|*"not started"*|'') break ;;
+  esac
+  sleep 0.5
+done
 
 now() { date +%s.%N; }
 clock_ticks=$(getconf CLK_TCK)
