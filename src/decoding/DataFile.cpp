@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace wexholt {
@@ -15,9 +16,11 @@ std::function<void(const std::string&, int)>& DataFile::OpenObserver() {
 
 DataFile::~DataFile() { Close(); }
 
-DataFile::DataFile(DataFile&& other) noexcept : fd_(other.fd_), length_(other.length_), path_(std::move(other.path_)) {
+DataFile::DataFile(DataFile&& other) noexcept
+    : fd_(other.fd_), length_(other.length_), path_(std::move(other.path_)), serial_(other.serial_) {
   other.fd_ = -1;
   other.length_ = 0;
+  other.serial_ = 0;
 }
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
@@ -26,8 +29,10 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
     fd_ = other.fd_;
     length_ = other.length_;
     path_ = std::move(other.path_);
+    serial_ = other.serial_;
     other.fd_ = -1;
     other.length_ = 0;
+    other.serial_ = 0;
   }
   return *this;
 }
@@ -56,6 +61,8 @@ bool DataFile::Open(const std::string& path) {
   fd_ = fd;
   length_ = static_cast<uint64_t>(st.st_size);
   path_ = path;
+  static std::atomic<uint64_t> openings{0};
+  serial_ = ++openings;
   return true;
 }
 
@@ -64,6 +71,7 @@ void DataFile::Close() {
   fd_ = -1;
   length_ = 0;
   path_.clear();
+  serial_ = 0;
 }
 
 size_t DataFile::ReadAt(uint64_t offset, void* out, size_t count) const {

@@ -32,6 +32,9 @@ class DataFile {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
+  // A number that names this opening of a file: no two openings in the process share one (0 when
+  // closed), so a buffer of bytes read earlier can tell cheaply whether they came from it.
+  uint64_t Serial() const { return serial_; }
 
   // Length in bytes at the time of opening (0 when closed).
   uint64_t Length() const { return length_; }
@@ -53,6 +56,7 @@ class DataFile {
   int fd_ = -1;
   uint64_t length_ = 0;
   std::string path_;
+  uint64_t serial_ = 0;
 };
 
 // Reads a whole small data file; false when it cannot be opened.

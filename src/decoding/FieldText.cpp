@@ -102,7 +102,12 @@ void AppendFraction(std::string& out, uint32_t usec, int digits) {
 
 // The parts are written into a buffer first, then appended at once.
 char* PutDate(char* p, unsigned year, unsigned month, unsigned day) {
-  p = PutPadded(p, year, 4);
+  if (year < 10000) {
+    p = PutTwo(p, year / 100);
+    p = PutTwo(p, year % 100);
+  } else {
+    p = PutPadded(p, year, 4);
+  }
   *p++ = '-';
   p = PutTwo(p, month);
   *p++ = '-';
@@ -110,7 +115,7 @@ char* PutDate(char* p, unsigned year, unsigned month, unsigned day) {
 }
 
 char* PutClock(char* p, uint64_t hour, unsigned minute, unsigned second) {
-  p = PutPadded(p, hour, 2);
+  p = hour < 100 ? PutTwo(p, static_cast<unsigned>(hour)) : PutPadded(p, hour, 2);
   *p++ = ':';
   p = PutTwo(p, minute);
   *p++ = ':';
@@ -502,13 +507,18 @@ char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int
   const int intg = precision - decimals;
   const int fullInt = intg / 9, lead = intg % 9, fullFrac = decimals / 9, tail = decimals % 9;
   const int size = DecimalStoredSize(precision, decimals);
-  uint8_t buf[48];
-  const size_t have = count < static_cast<size_t>(size) ? count : static_cast<size_t>(size);
-  if (have) std::memcpy(buf, bytes, have);
-  if (have < static_cast<size_t>(size)) std::memset(buf + have, 0, static_cast<size_t>(size) - have);
+  // The groups are read from the stored bytes where the field holds them all, else from a copy
+  // padded with zeros.
+  uint8_t padded[48];
+  const uint8_t* buf = bytes;
+  if (!bytes || count < static_cast<size_t>(size)) {
+    const size_t have = bytes ? count : 0;
+    if (have) std::memcpy(padded, bytes, have);
+    std::memset(padded + have, 0, static_cast<size_t>(size) - have);
+    buf = padded;
+  }
   const bool negative = (buf[0] & 0x80) == 0;
   const uint32_t mask = negative ? 0xFFFFFFFFu : 0;
-  buf[0] ^= 0x80;
 
   auto group = [&](size_t at, int nbytes) -> uint32_t {
     const uint8_t* g = buf + at;
@@ -519,6 +529,8 @@ char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int
       case 3: x = uint32_t{g[0]} << 16 | uint32_t{g[1]} << 8 | g[2]; break;
       default: x = uint32_t{g[0]} << 24 | uint32_t{g[1]} << 16 | uint32_t{g[2]} << 8 | g[3]; break;
     }
+    // The sign bit is stored inverted in the value's first byte.
+    if (at == 0) x ^= 0x80u << (8 * (nbytes - 1));
     // Partial groups are signed numbers of their width: the mask applies to their bytes only.
     uint32_t widthMask = nbytes == 4 ? 0xFFFFFFFFu : ((1u << (8 * nbytes)) - 1);
     return (x ^ mask) & widthMask;
@@ -854,6 +866,10 @@ DirectColumn PlanDirectColumn(const ColumnDef& column, const DecoderSettings& se
     case TypeCode::kLongLong:
     case TypeCode::kNewDecimal:
       plan.way = zeroFill ? DirectWay::kCell : DirectWay::kNumber;
+      if (!zeroFill && column.typeCode != TypeCode::kNewDecimal) {
+        plan.intWidth = static_cast<uint8_t>(StoredFieldSize(column));
+        plan.intUnsigned = column.isUnsigned != 0;
+      }
       break;
     case TypeCode::kFloat:
     case TypeCode::kDouble:

@@ -72,6 +72,10 @@ enum class DirectWay : uint8_t { kCell, kNumber, kTemporal, kUtf8, kAscii };
 struct DirectColumn {
   const ColumnDef* column = nullptr;
   DirectWay way = DirectWay::kCell;  // kCell: always decoded into a cell
+  // kNumber for TINYINT, SMALLINT, MEDIUMINT, INT and BIGINT: the stored width (1, 2, 3, 4, 8) of the
+  // little-endian row-image form, and whether the column is UNSIGNED; 0 for other columns.
+  uint8_t intWidth = 0;
+  bool intUnsigned = false;
 };
 // Works out how column is written (once per table: it looks up the character set).
 DirectColumn PlanDirectColumn(const ColumnDef& column, const DecoderSettings& settings);

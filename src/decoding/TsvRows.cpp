@@ -19,28 +19,24 @@ void TsvRowWriter::StartRow() {
   }
 }
 
-TextBuffer& TsvRowWriter::FieldStart(size_t n) {
-  if (!ordered_) {
-    if (n < columns_) spans_[n].first = gathered_.size();
-    return gathered_;
-  }
-  // The tabs before column n: one per column boundary not yet written.
-  size_t tabs = next_ == 0 ? n : n - next_ + 1;
-  char* p = out_->Reserve(tabs);
-  for (size_t i = 0; i < tabs; ++i) *p++ = '\t';
-  out_->Commit(p);
-  next_ = n + 1;
-  return *out_;
-}
-
-void TsvRowWriter::FieldEnd(size_t n) {
-  if (!ordered_ && n < columns_) spans_[n].second = gathered_.size();
-}
-
 void TsvRowWriter::Value(size_t n, const DirectColumn& plan, const uint8_t* bytes, size_t count, FieldSource source,
                          const DecoderSettings& settings) {
   if (n >= columns_ || (ordered_ && n < next_)) return;
   TextBuffer& out = FieldStart(n);
+  if (plan.intWidth != 0 && count == plan.intWidth && bytes) {
+    // An integer of its full width, little-endian: sign-extended from its top byte.
+    uint64_t u = 0;
+    for (size_t i = count; i-- > 0;) u = u << 8 | bytes[i];
+    char* p = out.Reserve(24);
+    if (plan.intUnsigned) {
+      out.Commit(std::to_chars(p, p + 24, u).ptr);
+    } else {
+      const unsigned shift = static_cast<unsigned>(64 - 8 * count);
+      out.Commit(std::to_chars(p, p + 24, static_cast<int64_t>(u << shift) >> shift).ptr);
+    }
+    FieldEnd(n);
+    return;
+  }
   std::string_view stored;
   switch (AppendFieldTextDirect(plan, bytes, count, source, out, stored)) {
     case DirectResult::kWritten:
@@ -57,12 +53,6 @@ void TsvRowWriter::Value(size_t n, const DirectColumn& plan, const uint8_t* byte
   FieldEnd(n);
 }
 
-void TsvRowWriter::Null(size_t n) {
-  if (n >= columns_ || (ordered_ && n < next_)) return;
-  FieldStart(n).append(kNullText, 4);
-  FieldEnd(n);
-}
-
 void TsvRowWriter::CellText(size_t n, const Cell& cell, int typeCode) {
   if (n >= columns_ || (ordered_ && n < next_)) return;
   TextBuffer& out = FieldStart(n);
@@ -75,7 +65,11 @@ void TsvRowWriter::EndRow() {
   if (ordered_) {
     const size_t tabs = columns_ == 0 ? 0 : (next_ == 0 ? columns_ - 1 : columns_ - next_);
     char* p = out_->Reserve(tabs + 1);
-    for (size_t i = 0; i < tabs; ++i) *p++ = '\t';
+    if (tabs == 1) {
+      *p++ = '\t';
+    } else {
+      for (size_t i = 0; i < tabs; ++i) *p++ = '\t';
+    }
     *p++ = '\n';
     out_->Commit(p);
     return;

@@ -7,6 +7,7 @@
 // is not plain (IsPlainTextType): the line is byte for byte what formatting the row's cells gives.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -30,6 +31,9 @@ class TsvRowWriter {
   void Value(size_t n, const DirectColumn& plan, const uint8_t* bytes, size_t count, FieldSource source,
              const DecoderSettings& settings);
   void Null(size_t n);
+  // Column n from an InnoDB integer field: len bytes big-endian, the sign bit inverted unless
+  // isUnsigned (the text DecodeFieldText gives for the integer type of that width).
+  void InnoInteger(size_t n, const uint8_t* bytes, size_t len, bool isUnsigned);
   // Column n from a decoded cell of a column of type typeCode.
   void CellText(size_t n, const Cell& cell, int typeCode);
   void EndRow();
@@ -48,5 +52,50 @@ class TsvRowWriter {
   std::vector<std::pair<size_t, size_t>> spans_;  // not ordered: each column's text in gathered_
   Cell cell_;
 };
+
+inline TextBuffer& TsvRowWriter::FieldStart(size_t n) {
+  if (!ordered_) {
+    if (n < columns_) spans_[n].first = gathered_.size();
+    return gathered_;
+  }
+  // The tabs before column n: one per column boundary not yet written.
+  size_t tabs = next_ == 0 ? n : n - next_ + 1;
+  char* p = out_->Reserve(tabs);
+  if (tabs == 1) {  // the usual case: the column right after the one written last (no memset call)
+    *p++ = '\t';
+  } else {
+    for (size_t i = 0; i < tabs; ++i) *p++ = '\t';
+  }
+  out_->Commit(p);
+  next_ = n + 1;
+  return *out_;
+}
+
+inline void TsvRowWriter::FieldEnd(size_t n) {
+  if (!ordered_ && n < columns_) spans_[n].second = gathered_.size();
+}
+
+inline void TsvRowWriter::Null(size_t n) {
+  if (n >= columns_ || (ordered_ && n < next_)) return;
+  FieldStart(n).append(kNullText, 4);
+  FieldEnd(n);
+}
+
+inline void TsvRowWriter::InnoInteger(size_t n, const uint8_t* bytes, size_t len, bool isUnsigned) {
+  if (n >= columns_ || (ordered_ && n < next_) || len == 0 || len > 8) return;
+  TextBuffer& out = FieldStart(n);
+  uint64_t u = 0;
+  for (size_t i = 0; i < len; ++i) u = u << 8 | bytes[i];
+  char* p = out.Reserve(24);
+  if (isUnsigned) {
+    out.Commit(std::to_chars(p, p + 24, u).ptr);
+  } else {
+    const unsigned shift = static_cast<unsigned>(64 - 8 * len);
+    // The stored sign bit is inverted; moved to the top and shifted back, it extends the sign.
+    const int64_t value = static_cast<int64_t>((u ^ (uint64_t{1} << (8 * len - 1))) << shift) >> shift;
+    out.Commit(std::to_chars(p, p + 24, value).ptr);
+  }
+  FieldEnd(n);
+}
 
 }  // namespace wexholt

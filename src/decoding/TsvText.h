@@ -12,17 +12,21 @@ namespace wexholt {
 
 namespace tsv_detail {
 
-// False when none of the eight bytes at p is below 0x0E or a backslash, so that none of them needs
-// an escape (a true answer is settled byte by byte).
-inline bool MayNeedEscape(const char* p) {
+// False when none of the eight bytes of w (or at p) is below 0x0E or a backslash, so that none of
+// them needs an escape (a true answer is settled byte by byte).
+inline bool MayNeedEscapeWord(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
-  uint64_t w;
-  std::memcpy(&w, p, 8);
   const uint64_t below = (w - kOnes * 0x0E) & ~w & kHigh;
   const uint64_t x = w ^ (kOnes * static_cast<uint8_t>('\\'));
   const uint64_t backslash = (x - kOnes) & ~x & kHigh;
   return (below | backslash) != 0;
+}
+
+inline bool MayNeedEscape(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return MayNeedEscapeWord(w);
 }
 
 inline bool NeedsEscape(char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }
@@ -48,20 +52,36 @@ inline size_t TsvPlainPrefix(std::string_view text) {
 template <class Out>
 bool AppendPlainAscii(Out& out, std::string_view text) {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
+  auto plain = [](uint64_t w) { return !(w & kHigh) && !tsv_detail::MayNeedEscapeWord(w); };
   const size_t n = text.size();
   char* q = out.Reserve(n);
   const char* p = text.data();
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  if (n >= 8) {
+    size_t i = 0;
     uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if ((w & kHigh) || tsv_detail::MayNeedEscape(p + i)) return false;
-    std::memcpy(q + i, &w, 8);
-  }
-  for (; i < n; ++i) {
-    const char c = p[i];
-    if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) < 0x0E || c == '\\') return false;
-    q[i] = c;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      if (!plain(w)) return false;
+      std::memcpy(q + i, &w, 8);
+    }
+    if (i < n) {  // the last eight bytes, overlapping the ones copied
+      std::memcpy(&w, p + n - 8, 8);
+      if (!plain(w)) return false;
+      std::memcpy(q + n - 8, &w, 8);
+    }
+  } else if (n >= 4) {  // two four-byte halves, overlapping when n < 8
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    if (!plain(uint64_t{hi} << 32 | lo)) return false;
+    std::memcpy(q, &lo, 4);
+    std::memcpy(q + n - 4, &hi, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const char c = p[i];
+      if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) < 0x0E || c == '\\') return false;
+      q[i] = c;
+    }
   }
   out.Commit(q + n);
   return true;

@@ -326,6 +326,8 @@ class TableReader {
   // metadataBlob: the record is the metadata record of a table whose columns were dropped or
   // reordered, with a 20-byte BLOB reference after DB_ROLL_PTR.
   bool DecodeRecordFields(uint8_t* image, size_t origin, std::vector<Cell>& cells, bool metadataBlob = false);
+  // The same with nullableBefore already set for the layout (PrepareRecordWalk).
+  bool DecodeRecordFieldsPrepared(uint8_t* image, size_t origin, std::vector<Cell>& cells, bool metadataBlob = false);
   // Rebuilds innoLayout in the stored field order that the metadata BLOB of the record at origin
   // gives (dropped columns keep their place without a cell); false when it cannot be read.
   bool ApplyStoredFieldOrder(Tablespace ts, const uint8_t* image, size_t origin);
@@ -374,10 +376,10 @@ class TableReader {
   std::vector<MyisamColumnPlace> myisamPlaces;
   int32_t myisamNullEntry = -1;          // entry of the NULL-flag area, -1 when none
   std::vector<int32_t> myisamEntryColumn;  // per myisamFields entry its column, -1 when none
+  std::vector<uint8_t> myisamTsvDirect;    // per myisamFields entry: written to a TSV line as it is
   std::vector<uint8_t> myisamWindow;     // bytes of the .MYD from myisamWindowStart
   uint64_t myisamWindowStart = 0;
-  std::string myisamWindowPath;          // the file the window was read from
-  uint64_t myisamWindowFileLength = 0;
+  uint64_t myisamWindowSerial = 0;       // the opening of the .MYD the window was read from
   std::vector<uint8_t> myisamRecord;     // an assembled dynamic record
 
   // InnoDB.
@@ -434,6 +436,13 @@ class TableReader {
   TsvRowWriter tsvWriter;
   std::vector<DirectColumn> directPlans;     // InnoDB: per innoLayout entry; MyISAM: per column
   std::vector<int32_t> directColumnOfEntry;  // InnoDB: per innoLayout entry the column it shows (-1: none)
+  // InnoDB: per innoLayout entry, the byte count of an integer field whose TSV text is written
+  // straight from its stored form (0: through DirectColumn).
+  std::vector<uint8_t> directIntegerBytes;
+  // InnoDB: the nullable fields among the first k innoLayout entries, for k = 0 .. entries; set by
+  // PrepareRecordWalk for the layout as it stands.
+  std::vector<uint16_t> nullableBefore;
+  void PrepareRecordWalk();
   // Readies tsvWriter for the rows of the table (per page read: the layout may change between).
   void PrepareTsvRows();
   // Writes the TSV line of the COMPACT-family leaf record at origin; false when it is damaged or

@@ -293,7 +293,7 @@ bool WalkCompactFields(const TableReader& reader, uint8_t* image, size_t r, bool
   }
   bool complete = fieldCount <= innoLayout.size();
   if (!complete) fieldCount = innoLayout.size();
-  size_t nb = NullBytes(innoLayout, fieldCount);
+  const size_t nb = (static_cast<size_t>(reader.nullableBefore[fieldCount]) + 7) / 8;
   if (hdr < nb + kInfimumOrigin) return false;
   size_t nullByte = hdr - 1;
   uint32_t mask = 1;
@@ -381,6 +381,10 @@ struct TsvFields {
       reader.tsvWriter.CellText(static_cast<size_t>(n), cell, entry.column.typeCode);
       return;
     }
+    if (const uint8_t intBytes = reader.directIntegerBytes[i]; intBytes != 0 && intBytes == len) {
+      reader.tsvWriter.InnoInteger(static_cast<size_t>(n), bytes, len, (entry.preciseType & kPreciseUnsigned) != 0);
+      return;
+    }
     UndoInnoIntegerForm(len, bytes, entry);
     reader.tsvWriter.Value(static_cast<size_t>(n), reader.directPlans[i], bytes, len, FieldSource::kInnoDbRecord,
                            reader.Settings());
@@ -389,7 +393,22 @@ struct TsvFields {
 
 }  // namespace
 
+void TableReader::PrepareRecordWalk() {
+  nullableBefore.resize(innoLayout.size() + 1);
+  uint16_t nullable = 0;
+  for (size_t i = 0; i < innoLayout.size(); ++i) {
+    nullableBefore[i] = nullable;
+    if (!NotNull(innoLayout[i])) ++nullable;
+  }
+  nullableBefore[innoLayout.size()] = nullable;
+}
+
 bool TableReader::DecodeRecordFields(uint8_t* image, size_t r, std::vector<Cell>& cells, bool metadataBlob) {
+  PrepareRecordWalk();
+  return DecodeRecordFieldsPrepared(image, r, cells, metadataBlob);
+}
+
+bool TableReader::DecodeRecordFieldsPrepared(uint8_t* image, size_t r, std::vector<Cell>& cells, bool metadataBlob) {
   ResetCells(cells, innoLayout.size());
   CellFields fields{*this, cells};
   return WalkCompactFields(*this, image, r, metadataBlob, fields);
@@ -411,6 +430,7 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
   size_t columnCount = tableDef.columns.size();
   std::vector<uint8_t> image;
   std::vector<Cell> cells;
+  PrepareRecordWalk();
   if (tsvSink) PrepareTsvRows();
   // The pages come in the walk order of LeafSalvage.cpp: along the next page numbers while the
   // chain holds, in the salvage order once it broke.
@@ -457,7 +477,7 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
             WriteRecordTsv(image.data(), r);
             if (RowCounted(p, following)) return;
           } else {
-            DecodeRecordFields(image.data(), r, cells);
+            DecodeRecordFieldsPrepared(image.data(), r, cells);
             if (AppendRecordRow(cells, columnCount, p, following)) return;
           }
         }
@@ -537,6 +557,7 @@ void TableReader::PrepareTsvRows() {
   // the same column wins).
   directColumnOfEntry.assign(innoLayout.size(), -1);
   directPlans.assign(innoLayout.size(), DirectColumn{});
+  directIntegerBytes.assign(innoLayout.size(), 0);
   std::vector<int32_t> entryOfColumn(columnCount, -1);
   for (size_t i = 0; i < innoLayout.size(); ++i) {
     const int32_t n = innoLayout[i].column.number;
@@ -550,7 +571,16 @@ void TableReader::PrepareTsvRows() {
     const int32_t i = entryOfColumn[n];
     if (i < 0) continue;
     directColumnOfEntry[static_cast<size_t>(i)] = static_cast<int32_t>(n);
-    directPlans[static_cast<size_t>(i)] = PlanDirectColumn(innoLayout[static_cast<size_t>(i)].column, Settings());
+    const InnoColumn& entry = innoLayout[static_cast<size_t>(i)];
+    directPlans[static_cast<size_t>(i)] = PlanDirectColumn(entry.column, Settings());
+    // An integer stored at the width of its type is written from its big-endian form as it is.
+    if (directPlans[static_cast<size_t>(i)].way == DirectWay::kNumber && entry.mainType == InnoMainType::kInt) {
+      const int width = StoredFieldSize(entry.column);
+      const bool integer = entry.column.typeCode == TypeCode::kTiny || entry.column.typeCode == TypeCode::kShort ||
+                           entry.column.typeCode == TypeCode::kInt24 || entry.column.typeCode == TypeCode::kLong ||
+                           entry.column.typeCode == TypeCode::kLongLong;
+      if (integer && width > 0 && width == entry.fixedSize) directIntegerBytes[static_cast<size_t>(i)] = static_cast<uint8_t>(width);
+    }
     if (i < last) ordered = false;
     last = i;
   }

@@ -22,18 +22,16 @@ constexpr uint16_t kCreatePackRecord = 1;
 bool TableReader::OpenMyisamData(const std::string& path) {
   myisamWindow.clear();
   myisamWindowStart = 0;
-  myisamWindowPath.clear();
-  myisamWindowFileLength = 0;
+  myisamWindowSerial = 0;
   return myisamDataFile.Open(path);
 }
 
 ByteView TableReader::MyisamDataBytes(uint64_t position, size_t count) {
   if (!myisamDataFile.IsOpen()) return {};
   const uint64_t length = myisamDataFile.Length();
-  if (myisamWindowPath != myisamDataFile.Path() || myisamWindowFileLength != length) {
+  if (myisamWindowSerial != myisamDataFile.Serial()) {
     myisamWindow.clear();
-    myisamWindowPath = myisamDataFile.Path();
-    myisamWindowFileLength = length;
+    myisamWindowSerial = myisamDataFile.Serial();
   }
   if (position >= length) return {};
   if (position >= myisamWindowStart && position - myisamWindowStart <= myisamWindow.size()) {

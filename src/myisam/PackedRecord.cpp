@@ -29,6 +29,9 @@ struct FieldSpan {
   uint32_t count = 0;
 };
 
+// Omitted zero values all point here: as long as the longest field a .MYI can describe.
+const uint8_t kZeros[65536] = {};
+
 enum StorageType : int16_t {
   kNormal = 0,
   kSkipEndSpace = 1,
@@ -42,7 +45,7 @@ enum StorageType : int16_t {
 
 // Unpacks the fields of record into spans; false when a field does not fit.
 bool UnpackFields(const std::vector<MyisamField>& fields, const MyisamBaseInfo& base, const uint8_t* record,
-                  uint32_t length, std::vector<FieldSpan>& spans, std::vector<uint8_t>& zeros) {
+                  uint32_t length, std::vector<FieldSpan>& spans) {
   const ByteView r(record, length);
   const int64_t n = length;
   int64_t p = base.packBitBytes;
@@ -50,16 +53,13 @@ bool UnpackFields(const std::vector<MyisamField>& fields, const MyisamBaseInfo& 
   size_t flagPos = 0;
   unsigned bit = 1;
   if (p > n) return false;
-  spans.assign(fields.size(), FieldSpan{});
-  // Omitted zero values all point into one buffer of zeros, sized once so that it never moves.
-  size_t longest = 0;
-  for (const MyisamField& f : fields) longest = f.storedLength > longest ? f.storedLength : longest;
-  if (zeros.size() < longest) zeros.assign(longest, 0);
+  spans.resize(fields.size());
   for (size_t e = 0; e < fields.size(); ++e) {
     const MyisamField& f = fields[e];
     const int64_t len = f.storedLength;
     const int64_t left = n - p;
     FieldSpan& span = spans[e];
+    span = FieldSpan{};
     auto take = [&](int64_t count) {
       span.bytes = record + p;
       span.count = static_cast<uint32_t>(count);
@@ -114,7 +114,7 @@ bool UnpackFields(const std::vector<MyisamField>& fields, const MyisamBaseInfo& 
           break;
         }
         case kSkipZero:
-          span.bytes = zeros.data();
+          span.bytes = kZeros;
           span.count = static_cast<uint32_t>(len);
           break;
         default:
@@ -148,8 +148,7 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
     PrepareMyisamPlaces();
 
   thread_local std::vector<FieldSpan> spans;
-  thread_local std::vector<uint8_t> zeros;
-  if (!UnpackFields(myisamFields, baseInfo, record, length, spans, zeros)) return length;
+  if (!UnpackFields(myisamFields, baseInfo, record, length, spans)) return length;
 
   const uint8_t* nullFlags = nullptr;
   size_t nullFlagBytes = 0;
@@ -159,8 +158,20 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
   }
 
   const MyisamRowTarget row = BeginMyisamRow();
+  const bool direct = row.tsv && myisamTsvDirect.size() == myisamFields.size();
   for (size_t e = 0; e < myisamFields.size(); ++e) {
     if (static_cast<int32_t>(e) == myisamNullEntry) continue;
+    if (direct && myisamTsvDirect[e]) {
+      // A field whose bytes are its column's value (see PrepareMyisamTsv): straight into the line.
+      const size_t k = static_cast<size_t>(myisamEntryColumn[e]);
+      const MyisamColumnPlace& place = myisamPlaces[k];
+      if (place.nullMask && place.nullPos < nullFlagBytes && (nullFlags[place.nullPos] & place.nullMask) == place.nullMask) {
+        row.tsv->Null(k);
+      } else {
+        row.tsv->Value(k, directPlans[k], spans[e].bytes, spans[e].count, FieldSource::kDynamicRow, Settings());
+      }
+      continue;
+    }
     DecodeDynamicField(e, spans[e].bytes, spans[e].count, nullFlags, nullFlagBytes, myisamFields[e].storedLength,
                        row);
   }
@@ -232,6 +243,22 @@ void TableReader::PrepareMyisamTsv() {
     }
     for (size_t k = 0; k < myisamPlaces.size(); ++k) {
       if (myisamPlaces[k].entry < 0) next(static_cast<int32_t>(k));
+    }
+  }
+  // Dynamic-row fields that go into the line as they are: a column of its own with a plan, no bits
+  // in the NULL-flag area, and not a binary value whose removed spaces must be put back.
+  myisamTsvDirect.assign(myisamFields.size(), 0);
+  if (rowFormat == kRowFormatDynamic && myisamEntryColumn.size() == myisamFields.size()) {
+    for (size_t e = 0; e < myisamFields.size(); ++e) {
+      const int32_t k = myisamEntryColumn[e];
+      if (static_cast<int32_t>(e) == myisamNullEntry || k < 0 || static_cast<size_t>(k) >= columnCount ||
+          static_cast<size_t>(k) >= directPlans.size() || static_cast<size_t>(k) >= myisamPlaces.size())
+        continue;
+      const ColumnDef& column = tableDef.columns[static_cast<size_t>(k)];
+      const int16_t type = myisamFields[e].storageType;
+      if (myisamPlaces[static_cast<size_t>(k)].bitCount != 0) continue;
+      if (column.charsetId == kBinaryCollation && (type == kSkipEndSpace || type == kSkipPreSpace)) continue;
+      myisamTsvDirect[e] = 1;
     }
   }
   tsvWriter.Begin(tsvSink, columnCount, ordered);
