@@ -52,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteScratchFile(folder + "/t.MYI", parts[0].data(), parts[0].size());
   fuzz::WriteScratchFile(folder + "/t.MYD", parts[1].data(), parts[1].size());
 
-  TableReader reader(&settings);
+  // One reader for every input, emptied by ResetAll (which also closes its files): its buffers stay
+  // allocated, above all the .MYD read window, which a new reader would allocate and fill with
+  // zeros for every input.
+  static TableReader reader(&settings);
+  reader.ResetAll();
   reader.rowsPerPage = kPageRows;
   LoadTableFirstPage(reader, folder, "t");
   for (int page = 0; page < kMaxPages && LoadFollowingPage(reader); ++page) {
