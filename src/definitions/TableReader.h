@@ -381,6 +381,8 @@ class TableReader {
   uint64_t myisamWindowStart = 0;
   uint64_t myisamWindowSerial = 0;       // the opening of the .MYD the window was read from
   std::vector<uint8_t> myisamRecord;     // an assembled dynamic record
+  // The record being decoded was found by searching a damaged region: its fields must use it up.
+  bool myisamExactRecord = false;
 
   // InnoDB.
   uint64_t systemPageCount = 0;

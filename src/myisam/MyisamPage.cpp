@@ -13,9 +13,14 @@
 // record (a type byte above 13, a block that would not move the position, a continuation that is
 // free space, adds no data or leads outside the file, a record longer than the file, a record that
 // cannot be unpacked, a free or out-of-sequence block at an aligned position that PlausibleBlockAt
-// does not take) gives no row: the scan resumes at the next plausible block header after the
-// record's start (FindNextBlockHeader, or the end of the file when there is none) and counts one
-// damaged region in damagedPagesSkipped.
+// does not take) gives no row. When its first block is whole and another plausible block follows
+// it, only the record's later blocks or values were damaged and the scan goes on after that first
+// block; otherwise it resumes at the next plausible block header after the record's start
+// (FindNextBlockHeader, or the end of the file when there is none). One damaged region counts once
+// in damagedPagesSkipped, however many positions of it hold no record. A record met at a position
+// found by that search must be used up by its fields (but for a one-byte checksum): random bytes
+// that merely unpack would give a phantom row and carry the scan past the intact records they
+// cover.
 // A full page records the start of the next one (unless suppressPositions).
 #include "definitions/TableReader.h"
 #include "myisam/BlockResync.h"
@@ -59,6 +64,7 @@ void TableReader::ReadMyisamPage(uint64_t start) {
 
   BlockInfo info;
   uint64_t pos = start;
+  bool resynced = false;  // pos was found by searching a damaged region
   while (pos < fileLength && pos < stopAtPosition) {
     myisamRecord.clear();
     uint32_t blocks = 0;
@@ -107,18 +113,33 @@ void TableReader::ReadMyisamPage(uint64_t start) {
       const uint32_t total = static_cast<uint32_t>(myisamRecord.size());
       myisamRecord.push_back(0);
       const size_t rowsBefore = sinkRows + rowPage.size();
+      myisamExactRecord = resynced;
       DecodeDynamicRecord(myisamRecord.data(), total);
+      myisamExactRecord = false;
       endPage = sinkRows + rowPage.size() == rowsBefore;  // the record could not be unpacked
       RowDone();
     }
     if (endPage) {
       if (pos >= fileLength) break;  // free space ran up to the end of the file
-      // A damaged region: go on at the next plausible block header after the record's start.
-      ++damagedPagesSkipped;
-      pos = FindNextBlockHeader(*this, pos + 1, fileLength);
+      // A damaged region. A position the search found that holds no record belongs to the region
+      // already counted.
+      if (!resynced) ++damagedPagesSkipped;
+      // A record whose first block is whole (a plausible header, the block where it says) and is
+      // followed by another plausible block lost only its later blocks or its values: the scan goes
+      // on after that block, as it would have. Otherwise it goes on at the next plausible block
+      // header after the record's start.
+      uint64_t blockEnd = 0, followingEnd = 0;
+      if (firstBlockEnd > pos && firstBlockEnd < fileLength && PlausibleBlockAt(*this, pos, fileLength, blockEnd) &&
+          blockEnd == firstBlockEnd && PlausibleBlockAt(*this, firstBlockEnd, fileLength, followingEnd)) {
+        pos = firstBlockEnd;
+      } else {
+        pos = FindNextBlockHeader(*this, pos + 1, fileLength);
+      }
+      resynced = true;
       info = BlockInfo{};
       continue;
     }
+    resynced = false;
     if (firstBlockEnd <= pos) break;
     pos = firstBlockEnd;
     info = BlockInfo{};

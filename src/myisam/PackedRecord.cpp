@@ -45,7 +45,7 @@ enum StorageType : int16_t {
 
 // Unpacks the fields of record into spans; false when a field does not fit.
 bool UnpackFields(const std::vector<MyisamField>& fields, const MyisamBaseInfo& base, const uint8_t* record,
-                  uint32_t length, std::vector<FieldSpan>& spans) {
+                  uint32_t length, std::vector<FieldSpan>& spans, uint32_t& used) {
   const ByteView r(record, length);
   const int64_t n = length;
   int64_t p = base.packBitBytes;
@@ -137,6 +137,7 @@ bool UnpackFields(const std::vector<MyisamField>& fields, const MyisamBaseInfo& 
       ++flagPos;
     }
   }
+  used = static_cast<uint32_t>(p);
   return true;
 }
 
@@ -148,7 +149,12 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
     PrepareMyisamPlaces();
 
   thread_local std::vector<FieldSpan> spans;
-  if (!UnpackFields(myisamFields, baseInfo, record, length, spans)) return length;
+  uint32_t used = 0;
+  if (!UnpackFields(myisamFields, baseInfo, record, length, spans, used)) return length;
+  // A record the scan found by searching a damaged region must be used up by its fields (but for
+  // a one-byte checksum): random bytes that merely unpack would be a phantom row, and the scan
+  // would go on from its end, past the intact records it covers.
+  if (myisamExactRecord && length - used > 1) return length;
 
   const uint8_t* nullFlags = nullptr;
   size_t nullFlagBytes = 0;

@@ -234,6 +234,8 @@ TEST_F(DamagedMyisam, DataFileDamageLosesOnlyTheRecordsItTouches) {
       {Damage::kRandom, 0.0, 64},   {Damage::kRandom, 0.5, 37},  {Damage::kRandom, 0.5, 700},
       {Damage::kRandom, 0.97, 4096}, {Damage::kZero, 0.5, 256},   {Damage::kZero, 0.0, 21},
       {Damage::kTruncate, 0.25, 0}, {Damage::kTruncate, 0.5, 0}, {Damage::kTruncate, 0.999, 0},
+      // Regions over several of the windows the resync search screens at a time.
+      {Damage::kRandom, 0.2, 9001}, {Damage::kZero, 0.3, 12000},
   };
   uint64_t recovered = 0, outside = 0;
   for (const auto& tables : {std::vector<TableCase>(std::begin(kDynamicTables), std::end(kDynamicTables)),
