@@ -293,7 +293,9 @@ bool WalkCompactFields(const TableReader& reader, uint8_t* image, size_t r, bool
   }
   bool complete = fieldCount <= innoLayout.size();
   if (!complete) fieldCount = innoLayout.size();
-  const size_t nb = (static_cast<size_t>(reader.nullableBefore[fieldCount]) + 7) / 8;
+  const size_t nb = reader.nullableBefore.size() == innoLayout.size() + 1
+                        ? (static_cast<size_t>(reader.nullableBefore[fieldCount]) + 7) / 8
+                        : NullBytes(innoLayout, fieldCount);
   if (hdr < nb + kInfimumOrigin) return false;
   size_t nullByte = hdr - 1;
   uint32_t mask = 1;
@@ -574,13 +576,9 @@ void TableReader::PrepareTsvRows() {
     const InnoColumn& entry = innoLayout[static_cast<size_t>(i)];
     directPlans[static_cast<size_t>(i)] = PlanDirectColumn(entry.column, Settings());
     // An integer stored at the width of its type is written from its big-endian form as it is.
-    if (directPlans[static_cast<size_t>(i)].way == DirectWay::kNumber && entry.mainType == InnoMainType::kInt) {
-      const int width = StoredFieldSize(entry.column);
-      const bool integer = entry.column.typeCode == TypeCode::kTiny || entry.column.typeCode == TypeCode::kShort ||
-                           entry.column.typeCode == TypeCode::kInt24 || entry.column.typeCode == TypeCode::kLong ||
-                           entry.column.typeCode == TypeCode::kLongLong;
-      if (integer && width > 0 && width == entry.fixedSize) directIntegerBytes[static_cast<size_t>(i)] = static_cast<uint8_t>(width);
-    }
+    const uint8_t width = directPlans[static_cast<size_t>(i)].intWidth;
+    if (width != 0 && entry.mainType == InnoMainType::kInt && width == entry.fixedSize)
+      directIntegerBytes[static_cast<size_t>(i)] = width;
     if (i < last) ordered = false;
     last = i;
   }
