@@ -15,6 +15,7 @@ namespace wexholt {
 namespace {
 
 constexpr size_t kWindowSize = 256 * 1024;
+constexpr size_t kProbeWindowSize = 16 * 1024;
 constexpr uint16_t kCreatePackRecord = 1;
 
 }  // namespace
@@ -39,7 +40,13 @@ ByteView TableReader::MyisamDataBytes(uint64_t position, size_t count) {
     if (myisamWindow.size() - at >= count || myisamWindowStart + myisamWindow.size() >= length)
       return ByteView(myisamWindow.data(), myisamWindow.size()).Sub(at, count);
   }
-  uint64_t want = count > kWindowSize ? count : kWindowSize;
+  // Reading on from the window (the scan moving forward) fills a whole window; a jump elsewhere (a
+  // run boundary being probed, a page resumed) reads a small one first, so that probing many
+  // places of a large file does not read it all.
+  const bool onward = !myisamWindow.empty() && position >= myisamWindowStart &&
+                      position - myisamWindowStart <= myisamWindow.size() + kProbeWindowSize;
+  const size_t window = onward ? kWindowSize : kProbeWindowSize;
+  uint64_t want = count > window ? count : window;
   if (want > length - position) want = length - position;
   myisamWindow.resize(static_cast<size_t>(want));
   const size_t got = myisamDataFile.ReadAt(position, myisamWindow.data(), myisamWindow.size());
