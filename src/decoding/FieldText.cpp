@@ -37,6 +37,7 @@
 #include <ctime>
 
 #include "decoding/ByteView.h"
+#include "decoding/Digits.h"
 #include "decoding/TextBuffer.h"
 #include "decoding/TsvText.h"
 #include "decoding/Text.h"
@@ -64,18 +65,12 @@ void AppendNumber(std::string& out, T value) {
 
 // value as at least width digits, zeros in front, written at p; returns the end.
 char* PutPadded(char* p, uint64_t value, int width) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) *p++ = '0';
-  for (const char* q = buf; q < r.ptr; ++q) *p++ = *q;
-  return p;
+  for (int n = static_cast<int>(digits_detail::DigitCount(value)); n < width; ++n) *p++ = '0';
+  return PutUnsigned(p, value);
 }
 
-char* PutTwo(char* p, unsigned v) {
-  *p++ = static_cast<char>('0' + (v / 10) % 10);
-  *p++ = static_cast<char>('0' + v % 10);
-  return p;
-}
+// The last two decimal digits of v.
+char* PutTwo(char* p, unsigned v) { return PutTwoDigits(p, v); }
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
   size_t at = out.size();
@@ -234,8 +229,15 @@ char* PutTime2(char* p, const ByteView& v, int digits) {
 
 char* PutDateTime2(char* p, const ByteView& v, int digits) {
   // 40 bits offset by 2^39: year * 13 + month (17 bits), day (5), hour (5), minute (6), second (6).
-  int64_t intPart = static_cast<int64_t>(v.be(0, 5)) - 0x8000000000LL;
-  int32_t frac = FractionMicros(v, 5, digits, true);
+  int64_t intPart;
+  if (v.size() >= 5) {
+    const uint8_t* b = v.data();
+    intPart = static_cast<int64_t>(uint64_t{b[0]} << 32 | uint64_t{b[1]} << 24 | uint64_t{b[2]} << 16 |
+                                   uint64_t{b[3]} << 8 | b[4]) - 0x8000000000LL;
+  } else {
+    intPart = static_cast<int64_t>(v.be(0, 5)) - 0x8000000000LL;
+  }
+  int32_t frac = digits > 0 ? FractionMicros(v, 5, digits, true) : 0;
   if (intPart < 0) {  // not a value the server writes; shown by magnitude
     *p++ = '-';
     intPart = -intPart;
@@ -551,16 +553,15 @@ char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int
     uint32_t g = group(at, nb);
     at += static_cast<size_t>(nb);
     if (g >= kPowers10[lead + 1 > 9 ? 9 : lead + 1]) return invalid();
-    if (g) p = std::to_chars(p, p + 12, g).ptr;
+    if (g) p = PutUnsigned(p, g);
   }
   for (int i = 0; i < fullInt; ++i, at += 4) {
     uint32_t g = group(at, 4);
     if (g > 999999999) return invalid();
     if (p == digitsStart) {
-      if (g) p = std::to_chars(p, p + 12, g).ptr;
+      if (g) p = PutUnsigned(p, g);
     } else {
-      for (int k = 8; k >= 0; --k) { p[k] = static_cast<char>('0' + g % 10); g /= 10; }
-      p += 9;
+      p = PutFixedDigits(p, g, 9);
     }
   }
   if (p == digitsStart) *p++ = '0';
@@ -569,14 +570,12 @@ char* PutDecimal(char* p, const uint8_t* bytes, size_t count, int precision, int
     for (int i = 0; i < fullFrac; ++i, at += 4) {
       uint32_t g = group(at, 4);
       if (g > 999999999) return invalid();
-      for (int k = 8; k >= 0; --k) { p[k] = static_cast<char>('0' + g % 10); g /= 10; }
-      p += 9;
+      p = PutFixedDigits(p, g, 9);
     }
     if (tail > 0) {
       uint32_t g = group(at, kDigitBytes[tail]);
       if (static_cast<uint64_t>(g) * kPowers10[9 - tail] > 999999999) return invalid();
-      for (int k = tail - 1; k >= 0; --k) { p[k] = static_cast<char>('0' + g % 10); g /= 10; }
-      p += tail;
+      p = PutFixedDigits(p, g, tail);
     }
   }
   return p;

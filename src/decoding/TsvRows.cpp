@@ -19,24 +19,8 @@ void TsvRowWriter::StartRow() {
   }
 }
 
-void TsvRowWriter::Value(size_t n, const DirectColumn& plan, const uint8_t* bytes, size_t count, FieldSource source,
-                         const DecoderSettings& settings) {
-  if (n >= columns_ || (ordered_ && n < next_)) return;
-  TextBuffer& out = FieldStart(n);
-  if (plan.intWidth != 0 && count == plan.intWidth && bytes) {
-    // An integer of its full width, little-endian: sign-extended from its top byte.
-    uint64_t u = 0;
-    for (size_t i = count; i-- > 0;) u = u << 8 | bytes[i];
-    char* p = out.Reserve(24);
-    if (plan.intUnsigned) {
-      out.Commit(std::to_chars(p, p + 24, u).ptr);
-    } else {
-      const unsigned shift = static_cast<unsigned>(64 - 8 * count);
-      out.Commit(std::to_chars(p, p + 24, static_cast<int64_t>(u << shift) >> shift).ptr);
-    }
-    FieldEnd(n);
-    return;
-  }
+void TsvRowWriter::ValueText(size_t n, TextBuffer& out, const DirectColumn& plan, const uint8_t* bytes, size_t count,
+                             FieldSource source, const DecoderSettings& settings) {
   std::string_view stored;
   switch (AppendFieldTextDirect(plan, bytes, count, source, out, stored)) {
     case DirectResult::kWritten:

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoding/Digits.h"
 #include "decoding/FieldText.h"
 #include "decoding/TextBuffer.h"
 #include "definitions/TableModel.h"
@@ -43,6 +44,9 @@ class TsvRowWriter {
  private:
   TextBuffer& FieldStart(size_t n);
   void FieldEnd(size_t n);
+  // Value after FieldStart, for everything but a full-width integer.
+  void ValueText(size_t n, TextBuffer& out, const DirectColumn& plan, const uint8_t* bytes, size_t count,
+                 FieldSource source, const DecoderSettings& settings);
 
   TextBuffer* out_ = nullptr;
   size_t columns_ = 0;
@@ -81,20 +85,66 @@ inline void TsvRowWriter::Null(size_t n) {
   FieldEnd(n);
 }
 
+namespace tsv_detail {
+
+// The len-byte integer at bytes (1, 2, 3, 4 or 8 bytes; 0 otherwise), little- or big-endian.
+inline uint64_t LittleEndian(const uint8_t* b, size_t len) {
+  switch (len) {
+    case 1: return b[0];
+    case 2: return uint64_t{b[0]} | uint64_t{b[1]} << 8;
+    case 3: return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16;
+    case 4: return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 | uint64_t{b[3]} << 24;
+    case 8: {
+      uint64_t u = 0;
+      for (size_t i = 8; i-- > 0;) u = u << 8 | b[i];
+      return u;
+    }
+    default: return 0;
+  }
+}
+inline uint64_t BigEndian(const uint8_t* b, size_t len) {
+  switch (len) {
+    case 1: return b[0];
+    case 2: return uint64_t{b[0]} << 8 | b[1];
+    case 3: return uint64_t{b[0]} << 16 | uint64_t{b[1]} << 8 | b[2];
+    case 4: return uint64_t{b[0]} << 24 | uint64_t{b[1]} << 16 | uint64_t{b[2]} << 8 | b[3];
+    case 8: {
+      uint64_t u = 0;
+      for (size_t i = 0; i < 8; ++i) u = u << 8 | b[i];
+      return u;
+    }
+    default: return 0;
+  }
+}
+
+// The text of a width-byte two's-complement integer u (or of u unsigned) at p; returns the end.
+inline char* PutInteger(char* p, uint64_t u, size_t width, bool isUnsigned) {
+  if (isUnsigned) return PutUnsigned(p, u);
+  const unsigned shift = static_cast<unsigned>(64 - 8 * width);
+  return PutSigned(p, static_cast<int64_t>(u << shift) >> shift);
+}
+
+}  // namespace tsv_detail
+
+inline void TsvRowWriter::Value(size_t n, const DirectColumn& plan, const uint8_t* bytes, size_t count,
+                                FieldSource source, const DecoderSettings& settings) {
+  if (n >= columns_ || (ordered_ && n < next_)) return;
+  TextBuffer& out = FieldStart(n);
+  if (plan.intWidth != 0 && count == plan.intWidth && bytes) {
+    // An integer of its full width in the little-endian row-image form.
+    out.Commit(tsv_detail::PutInteger(out.Reserve(24), tsv_detail::LittleEndian(bytes, count), count, plan.intUnsigned));
+    FieldEnd(n);
+    return;
+  }
+  ValueText(n, out, plan, bytes, count, source, settings);
+}
+
 inline void TsvRowWriter::InnoInteger(size_t n, const uint8_t* bytes, size_t len, bool isUnsigned) {
   if (n >= columns_ || (ordered_ && n < next_) || len == 0 || len > 8) return;
   TextBuffer& out = FieldStart(n);
-  uint64_t u = 0;
-  for (size_t i = 0; i < len; ++i) u = u << 8 | bytes[i];
-  char* p = out.Reserve(24);
-  if (isUnsigned) {
-    out.Commit(std::to_chars(p, p + 24, u).ptr);
-  } else {
-    const unsigned shift = static_cast<unsigned>(64 - 8 * len);
-    // The stored sign bit is inverted; moved to the top and shifted back, it extends the sign.
-    const int64_t value = static_cast<int64_t>((u ^ (uint64_t{1} << (8 * len - 1))) << shift) >> shift;
-    out.Commit(std::to_chars(p, p + 24, value).ptr);
-  }
+  uint64_t u = tsv_detail::BigEndian(bytes, len);
+  if (!isUnsigned) u ^= uint64_t{1} << (8 * len - 1);  // the stored sign bit is inverted
+  out.Commit(tsv_detail::PutInteger(out.Reserve(24), u, len, isUnsigned));
   FieldEnd(n);
 }
 

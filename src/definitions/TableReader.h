@@ -377,6 +377,7 @@ class TableReader {
   int32_t myisamNullEntry = -1;          // entry of the NULL-flag area, -1 when none
   std::vector<int32_t> myisamEntryColumn;  // per myisamFields entry its column, -1 when none
   std::vector<uint8_t> myisamTsvDirect;    // per myisamFields entry: written to a TSV line as it is
+  std::vector<uint32_t> myisamColumnsWithoutEntry;  // columns with no .MYI entry (no bytes of their own)
   std::vector<uint8_t> myisamWindow;     // bytes of the .MYD from myisamWindowStart
   uint64_t myisamWindowStart = 0;
   uint64_t myisamWindowSerial = 0;       // the opening of the .MYD the window was read from

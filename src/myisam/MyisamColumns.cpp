@@ -89,6 +89,10 @@ void TableReader::PrepareMyisamPlaces() {
     }
   }
   if (tableDef.nullBytes > 0 && !myisamFields.empty() && myisamEntryColumn[0] == -1) myisamNullEntry = 0;
+  myisamColumnsWithoutEntry.clear();
+  for (size_t k = 0; k < columns.size(); ++k) {
+    if (myisamPlaces[k].entry < 0) myisamColumnsWithoutEntry.push_back(static_cast<uint32_t>(k));
+  }
 }
 
 namespace {

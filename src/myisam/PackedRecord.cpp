@@ -54,7 +54,8 @@ bool UnpackFields(const std::vector<MyisamField>& fields, const MyisamBaseInfo& 
   unsigned bit = 1;
   if (p > n) return false;
   spans.resize(fields.size());
-  for (size_t e = 0; e < fields.size(); ++e) {
+  const size_t fieldCount = fields.size();
+  for (size_t e = 0; e < fieldCount; ++e) {
     const MyisamField& f = fields[e];
     const int64_t len = f.storedLength;
     const int64_t left = n - p;
@@ -164,8 +165,9 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
   }
 
   const MyisamRowTarget row = BeginMyisamRow();
-  const bool direct = row.tsv && myisamTsvDirect.size() == myisamFields.size();
-  for (size_t e = 0; e < myisamFields.size(); ++e) {
+  const size_t fieldCount = myisamFields.size();
+  const bool direct = row.tsv && myisamTsvDirect.size() == fieldCount;
+  for (size_t e = 0; e < fieldCount; ++e) {
     if (static_cast<int32_t>(e) == myisamNullEntry) continue;
     if (direct && myisamTsvDirect[e]) {
       // A field whose bytes are its column's value (see PrepareMyisamTsv): straight into the line.
@@ -182,10 +184,9 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
                        row);
   }
   // Columns without bytes of their own (BIT of fewer than 8 bits lives in the NULL flags alone).
-  for (size_t k = 0; k < tableDef.columns.size(); ++k) {
-    const MyisamColumnPlace& place = myisamPlaces[k];
-    if (place.entry >= 0) continue;
-    PutMyisamColumn(row, k, tableDef.columns[k], place, nullptr, 0, ByteView(nullFlags, nullFlagBytes),
+  for (const uint32_t k : myisamColumnsWithoutEntry) {
+    if (k >= myisamPlaces.size() || k >= tableDef.columns.size() || myisamPlaces[k].entry >= 0) continue;
+    PutMyisamColumn(row, k, tableDef.columns[k], myisamPlaces[k], nullptr, 0, ByteView(nullFlags, nullFlagBytes),
                     FieldSource::kDynamicRow, Settings());
   }
   EndMyisamRow(row);
