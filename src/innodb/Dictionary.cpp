@@ -27,6 +27,7 @@
 #include "decoding/ByteView.h"
 #include "decoding/Text.h"
 #include "definitions/TableReader.h"
+#include "innodb/RecordChain.h"
 
 namespace wexholt {
 
@@ -165,6 +166,7 @@ void TableReader::WalkDictionaryLeaves(uint64_t leaf, int kind) {
   std::unordered_set<uint64_t> visited;
   std::vector<uint8_t> image;
   std::vector<FieldSpan> f;
+  RecordsMet met;
   uint64_t p = leaf;
   while (p != kNullPage && p != 0 && p < systemPageCount && visited.insert(p).second) {
     if (!ReadPageHeaders(Tablespace::kSystem, p)) return;
@@ -174,8 +176,9 @@ void TableReader::WalkDictionaryLeaves(uint64_t leaf, int kind) {
       size_t heapRecords = lastPageHeader.heapRecords & 0x7FFF;
       if (IsText(v, kRedundantInfimum, "infimum")) {
         size_t r = v.be16(99);
+        met.Clear();
         for (size_t k = 0; r != 0 && r < kPageSize && r != kRedundantSupremum && k < heapRecords; ++k) {
-          if (IsText(v, r, "supremum")) break;
+          if (IsText(v, r, "supremum") || !met.First(r)) break;
           size_t next = r >= 2 ? v.be16(r - 2) : 0;
           bool deleted = (v.u8(r - 6) & kDeleteMarkBit) != 0;
           if (!deleted && ReadRedundantFields(v, r, f)) {

@@ -50,6 +50,7 @@
 #include "decoding/ByteView.h"
 #include "decoding/FieldText.h"
 #include "definitions/TableReader.h"
+#include "innodb/RecordChain.h"
 
 namespace wexholt {
 
@@ -432,6 +433,7 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
   size_t columnCount = tableDef.columns.size();
   std::vector<uint8_t> image;
   std::vector<Cell> cells;
+  RecordsMet met;
   PrepareRecordWalk();
   if (tsvSink) PrepareTsvRows();
   // The pages come in the walk order of LeafSalvage.cpp: along the next page numbers while the
@@ -458,11 +460,18 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
     bool compact = (lastPageHeader.heapRecords & 0x8000) != 0;
     if (readable && compact) {
       size_t r = FirstRecord(v);
-      if (resumeFromPosition && offset != 0) r = static_cast<size_t>(offset);
       // A record's chain position repeats at most once per heap record.
       size_t limit = lastPageHeader.heapRecords & 0x7FFF;
+      met.Clear();
+      if (resumeFromPosition && offset != 0) {
+        // The records before the resume point were read with the page of rows before: they count
+        // as met, so that a link back to one of them ends the chain here as it would have there.
+        for (size_t k = 0; r != offset && r >= kFirstUserRecord && r < kPageDataEnd && k < limit && met.First(r); ++k)
+          r = (r + v.be16(r - 2)) & 0xFFFF;
+        r = static_cast<size_t>(offset);
+      }
       for (size_t k = 0; r != kSupremumOrigin; ++k) {
-        if (r < kFirstUserRecord || r >= kPageDataEnd || k >= limit) {
+        if (r < kFirstUserRecord || r >= kPageDataEnd || k >= limit || !met.First(r)) {
           NoteLeafDamage(2 * p);
           break;
         }
@@ -488,10 +497,15 @@ void TableReader::ReadLeafRows(Tablespace ts, uint64_t page, uint64_t offset) {
     } else if (readable) {
       // ROW_FORMAT=REDUNDANT: absolute next-record offsets, field end offsets before the header.
       size_t r = v.be16(kRedundantInfimumOrigin - 2);
-      if (resumeFromPosition && offset != 0) r = static_cast<size_t>(offset);
       size_t limit = lastPageHeader.heapRecords & 0x7FFF;
+      met.Clear();
+      if (resumeFromPosition && offset != 0) {
+        for (size_t k = 0; r != offset && r > kRedundantSupremumOrigin && r < kPageDataEnd && k < limit && met.First(r); ++k)
+          r = v.be16(r - 2);
+        r = static_cast<size_t>(offset);
+      }
       for (size_t k = 0; r != kRedundantSupremumOrigin; ++k) {
-        if (r < kRedundantSupremumOrigin + 9 || r >= kPageDataEnd || k >= limit) {
+        if (r < kRedundantSupremumOrigin + 9 || r >= kPageDataEnd || k >= limit || !met.First(r)) {
           NoteLeafDamage(2 * p);
           break;
         }

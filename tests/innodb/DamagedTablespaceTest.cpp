@@ -135,6 +135,20 @@ struct DamageCase {
   bool exact;    // the damage destroys no record: the rows are exactly the intact ones
 };
 
+uint32_t Be16(const Bytes& b, size_t at) { return uint32_t{b[at]} << 8 | b[at + 1]; }
+
+// Links the count-th user record of COMPACT leaf page back to the page's first user record (the
+// next-record field at origin - 2 holds the distance to the next record, modulo 2^16).
+void LoopRecordChain(Bytes& b, uint64_t page, int count) {
+  const size_t base = page * kPageSize;
+  const size_t first = (Be16(b, base + 97) + 99) & 0xFFFF;
+  size_t r = first;
+  for (int k = 1; k < count; ++k) r = (r + Be16(b, base + r - 2)) & 0xFFFF;
+  const uint32_t back = static_cast<uint32_t>((first - r) & 0xFFFF);
+  b[base + r - 2] = static_cast<uint8_t>(back >> 8);
+  b[base + r - 1] = static_cast<uint8_t>(back);
+}
+
 void LosePagesFrom(uint64_t first, std::set<uint64_t>& lost) {
   for (uint64_t p = first; p < 100000; ++p) lost.insert(p);
 }
@@ -175,6 +189,11 @@ const std::vector<DamageCase>& DamageCases() {
        [](Bytes& b, std::set<uint64_t>&) { PutBe32(b, 7 * kPageSize + 12, 5); }, true, true},
       {"next page number skipping two leaves", "innodb_rows", "wide_rows",
        [](Bytes& b, std::set<uint64_t>&) { PutBe32(b, 5 * kPageSize + 12, 8); }, true, true},
+      {"a record of leaf page 6 linked back to the first", "paging", "inno_2500",
+       [](Bytes& b, std::set<uint64_t>& lost) {
+         LoopRecordChain(b, 6, 40);
+         lost.insert(6);
+       }, true, false},
       {"a page of another index in the chain", "paging", "inno_2500",
        [](Bytes& b, std::set<uint64_t>& lost) {
          PutBe32(b, 6 * kPageSize + 66, 0);
@@ -213,10 +232,11 @@ TEST_F(DamagedTablespace, EveryRecordOfEveryIntactLeafPageOnce) {
     TableReader intactReader(&settings_);
     std::map<uint64_t, std::vector<std::string>> leafRows = LeafPageRows(intactReader, testing::FixtureDataDir() + c.db, c.table);
     ASSERT_FALSE(leafRows.empty());
-    std::map<std::string, int> wanted;
+    std::map<std::string, int> wanted, everyRow;
     size_t allRows = 0;
     for (const auto& [page, rows] : leafRows) {
       allRows += rows.size();
+      for (const std::string& r : rows) everyRow[r] = 0;
       if (lost.count(page)) continue;
       for (const std::string& r : rows) wanted[r] = 0;
     }
@@ -230,6 +250,8 @@ TEST_F(DamagedTablespace, EveryRecordOfEveryIntactLeafPageOnce) {
         ++got;
         auto it = wanted.find(r);
         if (it != wanted.end()) ++it->second;
+        auto any = everyRow.find(r);
+        if (any != everyRow.end()) ++any->second;
       }
     }
     size_t missing = 0, repeated = 0;
@@ -239,6 +261,10 @@ TEST_F(DamagedTablespace, EveryRecordOfEveryIntactLeafPageOnce) {
     }
     EXPECT_EQ(missing, 0u) << "of " << wanted.size() << " intact rows";
     EXPECT_EQ(repeated, 0u);
+    // No record is read twice, on a damaged page either.
+    size_t readTwice = 0;
+    for (const auto& [row, seen] : everyRow) readTwice += seen > 1 ? 1 : 0;
+    EXPECT_EQ(readTwice, 0u);
     if (c.exact) {
       EXPECT_EQ(got, allRows);
     }
@@ -330,6 +356,38 @@ TEST_F(DamagedTablespace, DamagedDictionaryColumnsStillLoadAndEnd) {
       EXPECT_LT(walk.pages.size(), 10000u);           // the walk ended by itself
       EXPECT_FALSE(reader.tableDef.columns.empty());  // the .frm still gives the columns
     }
+  }
+}
+
+// The last SYS_COLUMNS record of the first leaf linked back to the first record of its page: the
+// loop ends the page's chain, and every column record is read once (before, the records of the loop
+// were read again until the heap record count ran out, giving tables duplicate columns).
+TEST_F(DamagedTablespace, ADictionaryRecordChainLoopGivesEveryRecordOnce) {
+  const std::string ibdata = testing::FixtureDataDir() + "ibdata1";
+  TableReader intact(&settings_);
+  ASSERT_TRUE(intact.LoadSystemTablespace(ibdata));
+  const uint64_t leaf = intact.DescendDictionary(10);
+  ASSERT_NE(leaf, 0u);
+
+  // ROW_FORMAT=REDUNDANT: absolute next-record offsets at origin - 2, infimum at 101, supremum at 116.
+  Bytes bytes = ReadBytes(ibdata);
+  const size_t base = leaf * kPageSize;
+  const size_t first = Be16(bytes, base + 99);
+  size_t last = first;
+  for (size_t k = 0; k < 10000 && Be16(bytes, base + last - 2) != 116; ++k) last = Be16(bytes, base + last - 2);
+  ASSERT_NE(last, first);
+  bytes[base + last - 2] = static_cast<uint8_t>(first >> 8);
+  bytes[base + last - 1] = static_cast<uint8_t>(first);
+  TempDatabase temp("dictionary");
+  const std::string copy = temp.Root() + "/ibdata1";
+  WriteBytes(copy, bytes);
+
+  TableReader reader(&settings_);
+  ASSERT_TRUE(reader.LoadSystemTablespace(copy));
+  EXPECT_EQ(reader.sysColumns.size(), intact.sysColumns.size());
+  std::set<std::pair<uint64_t, uint32_t>> columns;
+  for (const SysColumnsRow& row : reader.sysColumns) {
+    EXPECT_TRUE(columns.insert({row.tableId, row.position}).second) << "table " << row.tableId << " column " << row.position;
   }
 }
 
