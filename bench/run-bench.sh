@@ -14,8 +14,10 @@
 # server as for us: the server's buffer pool is warm after its first run, our files are in the page
 # cache after theirs. Beside each wall time the CPU time (user + system of the commands, plus the
 # server process's own for the server's figures) is shown: on a shared machine it is the steadier
-# figure. The server runs on a copy of the cached data directory (it may change its
-# files); the tool reads the cached directory itself.
+# figure. The rows targets are elapsed time; their CPU lines are for information (the tool's
+# figure adds up all its readers, the server's query runs on one thread). The server runs on a copy
+# of the cached data directory (it may change its files); the tool reads the cached directory
+# itself.
 #
 # Usage: bench/run-bench.sh            (builds build-bench, makes the data when missing)
 # Environment: WEXHOLT_BENCH_CACHE, WEXHOLT_BENCH_BUILD (build folder), WEXHOLT_BENCH_REPEAT.
@@ -168,11 +170,11 @@ line "target" "ours" "reference" "ratio" "verdict"
 line "rows --all InnoDB (s)" "$our_innodb" "INTO OUTFILE $srv_innodb" "$(ratio "$our_innodb" "$srv_innodb")" \
   "$(verdict "$(ratio "$our_innodb" "$srv_innodb")" "<=" 0.20) (<= 0.20)"
 line "  cpu (s)" "$our_innodb_cpu" "server $srv_innodb_cpu" "$(ratio "$our_innodb_cpu" "$srv_innodb_cpu")" \
-  "$(verdict "$(ratio "$our_innodb_cpu" "$srv_innodb_cpu")" "<=" 0.20) (<= 0.20)"
+  "info (all readers' CPU)"
 line "rows --all MyISAM (s)" "$our_myisam" "INTO OUTFILE $srv_myisam" "$(ratio "$our_myisam" "$srv_myisam")" \
   "$(verdict "$(ratio "$our_myisam" "$srv_myisam")" "<=" 0.20) (<= 0.20)"
 line "  cpu (s)" "$our_myisam_cpu" "server $srv_myisam_cpu" "$(ratio "$our_myisam_cpu" "$srv_myisam_cpu")" \
-  "$(verdict "$(ratio "$our_myisam_cpu" "$srv_myisam_cpu")" "<=" 0.20) (<= 0.20)"
+  "info (all readers' CPU)"
 line "dump t_innodb (s)" "$our_dump" "mariadb-dump $srv_dump" "$(ratio "$our_dump" "$srv_dump")" ""
 line "  cpu (s)" "$our_dump_cpu" "dump+server $srv_dump_cpu" "$(ratio "$our_dump_cpu" "$srv_dump_cpu")" ""
 line "dump MB of .ibd per s" "$dump_mbs" "mariadb-dump $srv_dump_mbs" "$(ratio "$dump_mbs" "$srv_dump_mbs")" \
