@@ -44,16 +44,30 @@ class ByteView {
 
   // Copies count bytes from offset into out; bytes outside the buffer are written as zero.
   void CopyTo(size_t offset, size_t count, uint8_t* out) const {
+    if (Contains(offset, count)) {
+      if (count) std::memcpy(out, data_ + offset, count);
+      return;
+    }
     for (size_t i = 0; i < count; ++i) out[i] = u8(offset + i);
   }
 
+  // Numbers of width bytes (at most 8). Inside the buffer the bytes are read unchecked, which lets
+  // the compiler turn a read of fixed width into one load.
   uint64_t le(size_t offset, size_t width) const {
     uint64_t v = 0;
+    if (Contains(offset, width)) {
+      for (size_t i = width; i-- > 0;) v = (v << 8) | data_[offset + i];
+      return v;
+    }
     for (size_t i = width; i-- > 0;) v = (v << 8) | u8(offset + i);
     return v;
   }
   uint64_t be(size_t offset, size_t width) const {
     uint64_t v = 0;
+    if (Contains(offset, width)) {
+      for (size_t i = 0; i < width; ++i) v = (v << 8) | data_[offset + i];
+      return v;
+    }
     for (size_t i = 0; i < width; ++i) v = (v << 8) | u8(offset + i);
     return v;
   }

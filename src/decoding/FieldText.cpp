@@ -65,12 +65,9 @@ void AppendNumber(std::string& out, T value) {
 
 // value as at least width digits, zeros in front, written at p; returns the end.
 char* PutPadded(char* p, uint64_t value, int width) {
-  for (int n = static_cast<int>(digits_detail::DigitCount(value)); n < width; ++n) *p++ = '0';
+  if (width > 0 && static_cast<unsigned>(width) > digits_detail::DigitCount(value)) return PutFixedDigits(p, value, width);
   return PutUnsigned(p, value);
 }
-
-// The last two decimal digits of v.
-char* PutTwo(char* p, unsigned v) { return PutTwoDigits(p, v); }
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
   size_t at = out.size();
@@ -97,24 +94,19 @@ void AppendFraction(std::string& out, uint32_t usec, int digits) {
 
 // The parts are written into a buffer first, then appended at once.
 char* PutDate(char* p, unsigned year, unsigned month, unsigned day) {
-  if (year < 10000) {
-    p = PutTwo(p, year / 100);
-    p = PutTwo(p, year % 100);
-  } else {
-    p = PutPadded(p, year, 4);
-  }
+  p = year < 10000 ? PutFixedDigits(p, year, 4) : PutUnsigned(p, year);
   *p++ = '-';
-  p = PutTwo(p, month);
+  p = PutTwoDigits(p, month);
   *p++ = '-';
-  return PutTwo(p, day);
+  return PutTwoDigits(p, day);
 }
 
 char* PutClock(char* p, uint64_t hour, unsigned minute, unsigned second) {
-  p = hour < 100 ? PutTwo(p, static_cast<unsigned>(hour)) : PutPadded(p, hour, 2);
+  p = hour < 100 ? PutTwoDigits(p, static_cast<unsigned>(hour)) : PutUnsigned(p, hour);
   *p++ = ':';
-  p = PutTwo(p, minute);
+  p = PutTwoDigits(p, minute);
   *p++ = ':';
-  return PutTwo(p, second);
+  return PutTwoDigits(p, second);
 }
 
 void AppendDate(std::string& out, unsigned year, unsigned month, unsigned day) {
@@ -229,14 +221,7 @@ char* PutTime2(char* p, const ByteView& v, int digits) {
 
 char* PutDateTime2(char* p, const ByteView& v, int digits) {
   // 40 bits offset by 2^39: year * 13 + month (17 bits), day (5), hour (5), minute (6), second (6).
-  int64_t intPart;
-  if (v.size() >= 5) {
-    const uint8_t* b = v.data();
-    intPart = static_cast<int64_t>(uint64_t{b[0]} << 32 | uint64_t{b[1]} << 24 | uint64_t{b[2]} << 16 |
-                                   uint64_t{b[3]} << 8 | b[4]) - 0x8000000000LL;
-  } else {
-    intPart = static_cast<int64_t>(v.be(0, 5)) - 0x8000000000LL;
-  }
+  int64_t intPart = static_cast<int64_t>(v.be(0, 5)) - 0x8000000000LL;
   int32_t frac = digits > 0 ? FractionMicros(v, 5, digits, true) : 0;
   if (intPart < 0) {  // not a value the server writes; shown by magnitude
     *p++ = '-';

@@ -7,12 +7,12 @@
 // is not plain (IsPlainTextType): the line is byte for byte what formatting the row's cells gives.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "decoding/ByteView.h"
 #include "decoding/Digits.h"
 #include "decoding/FieldText.h"
 #include "decoding/TextBuffer.h"
@@ -87,32 +87,16 @@ inline void TsvRowWriter::Null(size_t n) {
 
 namespace tsv_detail {
 
-// The len-byte integer at bytes (1, 2, 3, 4 or 8 bytes; 0 otherwise), little- or big-endian.
-inline uint64_t LittleEndian(const uint8_t* b, size_t len) {
+// The integer of an integer column's width (1, 2, 3, 4 or 8 bytes; 0 otherwise), little- or
+// big-endian. A fixed width per case lets each read be one load (always inlined, so that it is).
+[[gnu::always_inline]] inline uint64_t IntegerOfWidth(const uint8_t* bytes, size_t len, bool bigEndian) {
+  const ByteView v(bytes, len);
   switch (len) {
-    case 1: return b[0];
-    case 2: return uint64_t{b[0]} | uint64_t{b[1]} << 8;
-    case 3: return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16;
-    case 4: return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 | uint64_t{b[3]} << 24;
-    case 8: {
-      uint64_t u = 0;
-      for (size_t i = 8; i-- > 0;) u = u << 8 | b[i];
-      return u;
-    }
-    default: return 0;
-  }
-}
-inline uint64_t BigEndian(const uint8_t* b, size_t len) {
-  switch (len) {
-    case 1: return b[0];
-    case 2: return uint64_t{b[0]} << 8 | b[1];
-    case 3: return uint64_t{b[0]} << 16 | uint64_t{b[1]} << 8 | b[2];
-    case 4: return uint64_t{b[0]} << 24 | uint64_t{b[1]} << 16 | uint64_t{b[2]} << 8 | b[3];
-    case 8: {
-      uint64_t u = 0;
-      for (size_t i = 0; i < 8; ++i) u = u << 8 | b[i];
-      return u;
-    }
+    case 1: return v.u8(0);
+    case 2: return bigEndian ? v.be16(0) : v.le16(0);
+    case 3: return bigEndian ? v.be24(0) : v.le24(0);
+    case 4: return bigEndian ? v.be32(0) : v.le32(0);
+    case 8: return bigEndian ? v.be64(0) : v.le64(0);
     default: return 0;
   }
 }
@@ -132,7 +116,7 @@ inline void TsvRowWriter::Value(size_t n, const DirectColumn& plan, const uint8_
   TextBuffer& out = FieldStart(n);
   if (plan.intWidth != 0 && count == plan.intWidth && bytes) {
     // An integer of its full width in the little-endian row-image form.
-    out.Commit(tsv_detail::PutInteger(out.Reserve(24), tsv_detail::LittleEndian(bytes, count), count, plan.intUnsigned));
+    out.Commit(tsv_detail::PutInteger(out.Reserve(24), tsv_detail::IntegerOfWidth(bytes, count, false), count, plan.intUnsigned));
     FieldEnd(n);
     return;
   }
@@ -142,7 +126,7 @@ inline void TsvRowWriter::Value(size_t n, const DirectColumn& plan, const uint8_
 inline void TsvRowWriter::InnoInteger(size_t n, const uint8_t* bytes, size_t len, bool isUnsigned) {
   if (n >= columns_ || (ordered_ && n < next_) || len == 0 || len > 8) return;
   TextBuffer& out = FieldStart(n);
-  uint64_t u = tsv_detail::BigEndian(bytes, len);
+  uint64_t u = tsv_detail::IntegerOfWidth(bytes, len, true);
   if (!isUnsigned) u ^= uint64_t{1} << (8 * len - 1);  // the stored sign bit is inverted
   out.Commit(tsv_detail::PutInteger(out.Reserve(24), u, len, isUnsigned));
   FieldEnd(n);

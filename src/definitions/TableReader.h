@@ -439,9 +439,6 @@ class TableReader {
   TsvRowWriter tsvWriter;
   std::vector<DirectColumn> directPlans;     // InnoDB: per innoLayout entry; MyISAM: per column
   std::vector<int32_t> directColumnOfEntry;  // InnoDB: per innoLayout entry the column it shows (-1: none)
-  // InnoDB: per innoLayout entry, the byte count of an integer field whose TSV text is written
-  // straight from its stored form (0: through DirectColumn).
-  std::vector<uint8_t> directIntegerBytes;
   // InnoDB: the nullable fields among the first k innoLayout entries, for k = 0 .. entries; set by
   // PrepareRecordWalk for the layout as it stands.
   std::vector<uint16_t> nullableBefore;

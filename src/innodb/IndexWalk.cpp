@@ -384,13 +384,14 @@ struct TsvFields {
       reader.tsvWriter.CellText(static_cast<size_t>(n), cell, entry.column.typeCode);
       return;
     }
-    if (const uint8_t intBytes = reader.directIntegerBytes[i]; intBytes != 0 && intBytes == len) {
+    const DirectColumn& plan = reader.directPlans[i];
+    if (entry.mainType == InnoMainType::kInt && plan.intWidth == len && len != 0) {
+      // An integer stored at the width of its type: written from its big-endian form as it is.
       reader.tsvWriter.InnoInteger(static_cast<size_t>(n), bytes, len, (entry.preciseType & kPreciseUnsigned) != 0);
       return;
     }
     UndoInnoIntegerForm(len, bytes, entry);
-    reader.tsvWriter.Value(static_cast<size_t>(n), reader.directPlans[i], bytes, len, FieldSource::kInnoDbRecord,
-                           reader.Settings());
+    reader.tsvWriter.Value(static_cast<size_t>(n), plan, bytes, len, FieldSource::kInnoDbRecord, reader.Settings());
   }
 };
 
@@ -573,7 +574,6 @@ void TableReader::PrepareTsvRows() {
   // the same column wins).
   directColumnOfEntry.assign(innoLayout.size(), -1);
   directPlans.assign(innoLayout.size(), DirectColumn{});
-  directIntegerBytes.assign(innoLayout.size(), 0);
   std::vector<int32_t> entryOfColumn(columnCount, -1);
   for (size_t i = 0; i < innoLayout.size(); ++i) {
     const int32_t n = innoLayout[i].column.number;
@@ -587,12 +587,7 @@ void TableReader::PrepareTsvRows() {
     const int32_t i = entryOfColumn[n];
     if (i < 0) continue;
     directColumnOfEntry[static_cast<size_t>(i)] = static_cast<int32_t>(n);
-    const InnoColumn& entry = innoLayout[static_cast<size_t>(i)];
-    directPlans[static_cast<size_t>(i)] = PlanDirectColumn(entry.column, Settings());
-    // An integer stored at the width of its type is written from its big-endian form as it is.
-    const uint8_t width = directPlans[static_cast<size_t>(i)].intWidth;
-    if (width != 0 && entry.mainType == InnoMainType::kInt && width == entry.fixedSize)
-      directIntegerBytes[static_cast<size_t>(i)] = width;
+    directPlans[static_cast<size_t>(i)] = PlanDirectColumn(innoLayout[static_cast<size_t>(i)].column, Settings());
     if (i < last) ordered = false;
     last = i;
   }

@@ -67,20 +67,14 @@ uint64_t FindNextBlockHeader(TableReader& reader, uint64_t from, uint64_t fileLe
     const ByteView chunk = reader.MyisamDataBytes(position, kChunk + 4);
     if (chunk.size() == 0) break;
     uint64_t candidate = fileLength;
-    const uint8_t* bytes = chunk.data();
-    const size_t size = chunk.size();
     size_t i = 0;
-    for (; i < kChunk && i < size; i += kDynamicBlockAlign) {
-      // Only a record start or free space: a continuation block would be stepped over unread, and
-      // a garbled length in one would carry the scan past intact records.
-      const uint8_t type = bytes[i];
+    for (; i < kChunk && i < chunk.size(); i += kDynamicBlockAlign) {
+      // Only a record start or free space (of at least kMinDynamicBlockLength bytes): a
+      // continuation block would be stepped over unread, and a garbled length in one would carry
+      // the scan past intact records.
+      const uint8_t type = chunk.u8(i);
       if (type > 13 || (type >= 7 && type <= 12)) continue;
-      if (type == 0) {
-        // A free block of fewer than kMinDynamicBlockLength bytes (its length bytes past the end of
-        // the file read as zero).
-        const uint32_t length = i + 3 < size ? uint32_t{bytes[i + 1]} << 16 | uint32_t{bytes[i + 2]} << 8 | bytes[i + 3] : 0;
-        if (length < kMinDynamicBlockLength) continue;
-      }
+      if (type == 0 && chunk.be24(i + 1) < kMinDynamicBlockLength) continue;
       candidate = position + i;
       break;
     }

@@ -23,20 +23,14 @@
 // where a record should start, or a record start (0-6, 13) met where a continuation should follow,
 // is flagged out of sequence. A type byte above 13 is no block: it is returned as it is and the
 // BlockInfo keeps its values.
-#include <cstring>
-
 #include "definitions/TableReader.h"
 
 namespace wexholt {
 
 uint32_t TableReader::ReadBlockHeader(uint64_t position, BlockInfo& info) {
   const ByteView bytes = MyisamDataBytes(position, info.header.size());
-  if (bytes.size() == info.header.size()) {
-    std::memcpy(info.header.data(), bytes.data(), info.header.size());
-  } else {  // near the end of the file: the bytes past it read as zero
-    info.header.fill(0);
-    bytes.CopyTo(0, bytes.size(), info.header.data());
-  }
+  info.header.fill(0);
+  bytes.CopyTo(0, bytes.size(), info.header.data());
   const ByteView h(info.header.data(), info.header.size());
   const uint8_t type = h.u8(0);
 

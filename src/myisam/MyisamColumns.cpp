@@ -95,14 +95,6 @@ void TableReader::PrepareMyisamPlaces() {
   }
 }
 
-namespace {
-
-bool NullFlagSet(const MyisamColumnPlace& place, ByteView nullFlags) {
-  return place.nullMask && (nullFlags.u8(place.nullPos) & place.nullMask) == place.nullMask;
-}
-
-}  // namespace
-
 void DecodeMyisamColumn(const ColumnDef& column, const MyisamColumnPlace& place, const uint8_t* bytes,
                         size_t count, ByteView nullFlags, FieldSource source, const DecoderSettings& settings,
                         Cell& out) {

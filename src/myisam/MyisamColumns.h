@@ -11,6 +11,11 @@
 
 namespace wexholt {
 
+// True when the column's NULL flag is set among the row's NULL-flag bytes.
+inline bool NullFlagSet(const MyisamColumnPlace& place, ByteView nullFlags) {
+  return place.nullMask && (nullFlags.u8(place.nullPos) & place.nullMask) == place.nullMask;
+}
+
 // The cell of one column: "NULL" when its NULL flag is set in nullFlags, otherwise the text of its
 // bytes. A BIT column whose n % 8 high bits lie among the NULL flags gets them put in front of its
 // stored bytes first.

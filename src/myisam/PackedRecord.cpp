@@ -172,8 +172,7 @@ uint32_t TableReader::DecodeDynamicRecord(const uint8_t* record, uint32_t length
     if (direct && myisamTsvDirect[e]) {
       // A field whose bytes are its column's value (see PrepareMyisamTsv): straight into the line.
       const size_t k = static_cast<size_t>(myisamEntryColumn[e]);
-      const MyisamColumnPlace& place = myisamPlaces[k];
-      if (place.nullMask && place.nullPos < nullFlagBytes && (nullFlags[place.nullPos] & place.nullMask) == place.nullMask) {
+      if (NullFlagSet(myisamPlaces[k], ByteView(nullFlags, nullFlagBytes))) {
         row.tsv->Null(k);
       } else {
         row.tsv->Value(k, directPlans[k], spans[e].bytes, spans[e].count, FieldSource::kDynamicRow, Settings());
